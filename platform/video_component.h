@@ -1,0 +1,73 @@
+#pragma once
+// The video component as the player sees it: open, play, pause, stop, seek to a frame,
+// frame count, current frame, rate, and three events raised from a 50 ms tick on the
+// user-interface thread (position change, then open-state change, then play-state change).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quillon {
+
+// Open states; only "open" matters to the player.
+constexpr int open_state_closed = 0;
+constexpr int open_state_opening = 5;
+constexpr int open_state_open = 6;
+
+// Play states; only "playing" matters to the player.
+constexpr int play_state_stopped = 0;
+constexpr int play_state_paused = 1;
+constexpr int play_state_playing = 2;
+
+// Ready states; "complete" means the component accepts a file.
+constexpr int ready_state_uninitialized = 0;
+constexpr int ready_state_complete = 4;
+
+struct VideoEvents {
+    std::function<void(int old_state, int new_state)> open_state_change;
+    std::function<void(int old_state, int new_state)> play_state_change;
+    std::function<void(double old_seconds, double new_seconds, std::uint32_t old_frame,
+                       std::uint32_t new_frame)>
+        position_change;
+};
+
+class VideoComponent {
+public:
+    virtual ~VideoComponent() = default;
+
+    virtual int open_state() const = 0;
+    virtual int play_state() const = 0;
+    virtual int ready_state() const = 0;
+
+    virtual void set_file_name(const std::string& path) = 0;
+    virtual std::string file_name() const = 0;
+    // Starts opening file_name() and returns at once; the outcome arrives as open-state changes.
+    virtual void open() = 0;
+
+    virtual void play() = 0;  // only while open
+    virtual void pause() = 0; // only while open and playing
+    virtual void stop() = 0;  // only while open: not playing, position 0
+    // Does nothing when the frame count is 0 or the frame is past the frame count.
+    virtual void seek_to_frame(std::uint32_t frame) = 0;
+
+    virtual std::uint32_t frame_count() const = 0;
+    // The frame computed at the last position change (halves to even); 0 after an open-state change.
+    virtual std::uint32_t current_frame() const = 0;
+
+    virtual double rate() const = 0;
+    virtual void set_rate(double rate) = 0;
+
+    void set_events(VideoEvents events) { events_ = std::move(events); }
+
+protected:
+    const VideoEvents& events() const { return events_; }
+
+private:
+    VideoEvents events_;
+};
+
+// Frame shown at a position: frame_count x position / duration, rounded half to even.
+std::uint32_t frame_at_position(std::uint32_t frame_count, double position_seconds,
+                                double duration_seconds);
+
+} // namespace quillon

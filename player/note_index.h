@@ -1,0 +1,50 @@
+#pragma once
+// The note index: the anchor names of the notes document, in the viewer's order. A note is
+// an anchor whose name begins with its frame number in five digits ("00125_a" is frame 125);
+// the list must begin with "00000_0" or the index is empty.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+struct CurrentNote {
+    int index = 0;
+    bool exact = false;
+};
+
+class NoteIndex {
+public:
+    // Replaces the index with the lines of the viewer's anchor-name list.
+    void build_note_index(std::string_view anchor_list);
+
+    const std::vector<std::string>& note_anchors() const { return anchors_; }
+    bool empty() const { return anchors_.empty(); }
+    int size() const { return static_cast<int>(anchors_.size()); }
+
+    std::optional<std::int32_t> note_frame(int index) const;
+    std::optional<CurrentNote> find_current_note(std::int64_t frame) const;
+    // The first note more than 5 frames after the frame, or 0 when there is none.
+    std::int64_t find_next_stop(std::int64_t frame) const;
+    std::optional<std::int64_t> next_note_target(std::int64_t current_frame,
+                                                 std::int64_t frame_count,
+                                                 int current_note_index) const;
+    std::optional<std::int64_t> previous_note_target(std::int64_t current_frame,
+                                                     std::int64_t frame_count,
+                                                     int current_note_index,
+                                                     bool exactly_at_note) const;
+
+private:
+    std::vector<std::string> anchors_;
+};
+
+// The standard integer conversion of the notes' formats: optional leading blanks, an
+// optional sign, then decimal digits (or, when allow_hex is set, hexadecimal digits after
+// "$", "x", "X", "0x" or "0X"). Every character must belong to the number; the value must
+// fit in 32 signed bits.
+std::optional<std::int32_t> parse_integer(std::string_view text, bool allow_hex);
+
+} // namespace quillon
