@@ -1,0 +1,79 @@
+#pragma once
+// Turns the user's transport and navigation commands into operations on the video
+// component. All navigation is in frames; a command that does not apply at the moment
+// (nothing open, a seek still pending, already at the first or last frame) does nothing.
+
+#include "platform/video_component.h"
+#include "player/note_index.h"
+#include "player/player_state.h"
+
+#include <cstdint>
+
+namespace quillon {
+
+// The two places where commands touch the player window.
+class PlayerWindowSeam {
+public:
+    virtual ~PlayerWindowSeam() = default;
+    // Puts the hidden focus slider back to the middle of its range.
+    virtual void reset_focus_slider() = 0;
+    // Gives the hidden focus slider the keyboard focus if it is showing.
+    virtual void park_focus() = 0;
+};
+
+class PlaybackController {
+public:
+    PlaybackController(VideoComponent& video, NoteIndex& notes, PlayerState& state,
+                       PlayerSettings& settings);
+
+    void set_window_seam(PlayerWindowSeam* seam) { seam_ = seam; }
+
+    bool video_open() const;
+    bool playing() const;
+    std::int64_t current_frame() const { return video_.current_frame(); }
+    std::int64_t frame_count() const { return video_.frame_count(); }
+
+    void seek_to_frame(std::int64_t frame);
+    void play() { video_.play(); }
+    void pause() { video_.pause(); }
+    void toggle_play_pause();
+    void stop_and_rewind() { video_.stop(); }
+    void reset_position();
+
+    void step_back_one_frame();
+    void step_forward_one_frame();
+    void step_back_five_frames();
+    void step_forward_five_frames();
+    void step_back_twenty_frames();
+    void step_forward_twenty_frames();
+    void go_to_first_frame();
+    void go_to_last_frame();
+
+    void jump_to_next_note();
+    void jump_to_previous_note();
+
+    void set_playback_rate(double rate);
+
+    VideoComponent& video() { return video_; }
+    NoteIndex& notes() { return notes_; }
+    PlayerState& state() { return state_; }
+    PlayerSettings& settings() { return settings_; }
+
+private:
+    enum class StepKind { frame_step, first_or_last };
+    template <typename Target> void step(StepKind kind, Target target);
+    template <typename Target> void jump(Target target);
+    std::int64_t step_back_target(std::int64_t frames) const;
+    std::int64_t step_forward_target(std::int64_t frames) const;
+
+    VideoComponent& video_;
+    NoteIndex& notes_;
+    PlayerState& state_;
+    PlayerSettings& settings_;
+    PlayerWindowSeam* seam_ = nullptr;
+};
+
+// No seek is made for this target.
+constexpr std::int64_t no_target = -1;
+
+} // namespace quillon

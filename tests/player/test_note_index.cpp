@@ -1,0 +1,115 @@
+#include "player/note_index.h"
+
+#include <gtest/gtest.h>
+
+using quillon::NoteIndex;
+using quillon::parse_integer;
+
+namespace {
+
+NoteIndex index_of(const char* list) {
+    NoteIndex index;
+    index.build_note_index(list);
+    return index;
+}
+
+const char* const four_notes = "00000_0\n00150_A\n00150_B\n00400_X";
+const char* const four_notes_and_top = "00000_0\n00150_A\n00150_B\n00400_X\nTOP";
+
+} // namespace
+
+TEST(NoteIndex, BuildKeepsAListThatStartsWithTheFirstNoteOnly) {
+    struct Case {
+        const char* list;
+        int size;
+    };
+    const Case cases[] = {
+        {four_notes, 4},
+        {"00000_0\r\n00010_a\r\n", 2},
+        {"", 0},
+        {"00000_1\n00010_a", 0},  // starts at another note
+        {"00000_0X\n00010_a", 0}, // the first entry must be exactly 00000_0
+        {"00000_o\n00010_a", 0},  // case matters for that comparison
+        {"0\n00000_0", 0},        // a name sorting before it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(index_of(c.list).size(), c.size) << c.list;
+}
+
+TEST(NoteIndex, NoteFrameReadsTheFirstFiveCharacters) {
+    const NoteIndex index = index_of("00000_0\n00125_a\n7\n0012a_b\nTOP\n123456_x\n  12\n-0003\n");
+    EXPECT_EQ(index.note_frame(1), 125);
+    EXPECT_EQ(index.note_frame(2), 7);
+    EXPECT_EQ(index.note_frame(3), std::nullopt);
+    EXPECT_EQ(index.note_frame(4), std::nullopt);
+    EXPECT_EQ(index.note_frame(5), 12345);
+    EXPECT_EQ(index.note_frame(6), 12);
+    EXPECT_EQ(index.note_frame(7), -3);
+    EXPECT_EQ(index.note_frame(8), std::nullopt); // past the end
+}
+
+TEST(NoteIndex, CurrentNoteAndNextStop) {
+    const NoteIndex index = index_of(four_notes_and_top);
+    struct Case {
+        int frame, index;
+        bool exact;
+    };
+    for (const Case c : {Case{150, 2, true}, Case{149, 0, false}, Case{999, 3, false},
+                         Case{0, 0, true}, Case{400, 3, true}}) {
+        const auto note = index.find_current_note(c.frame);
+        ASSERT_TRUE(note) << c.frame;
+        EXPECT_EQ(note->index, c.index) << c.frame;
+        EXPECT_EQ(note->exact, c.exact) << c.frame;
+    }
+    EXPECT_EQ(index.find_next_stop(144), 150);
+    EXPECT_EQ(index.find_next_stop(145), 400);
+    EXPECT_EQ(index.find_next_stop(395), 0);
+    EXPECT_FALSE(index_of("").find_current_note(10));
+    EXPECT_EQ(index_of("").find_next_stop(0), 0);
+}
+
+TEST(NoteIndex, NextAndPreviousTargets) {
+    const NoteIndex notes = index_of(four_notes);
+    const NoteIndex with_top = index_of(four_notes_and_top);
+    const NoteIndex empty = index_of("");
+    const int n = 1000;
+    EXPECT_EQ(notes.next_note_target(200, n, 2), 400);
+    EXPECT_EQ(notes.next_note_target(500, n, 3), 999);
+    EXPECT_EQ(notes.next_note_target(999, n, 3), 0);
+    EXPECT_EQ(with_top.next_note_target(500, n, 3), std::nullopt); // TOP: no target
+    EXPECT_EQ(empty.next_note_target(10, n, 0), 999);
+
+    EXPECT_EQ(notes.previous_note_target(150, n, 2, true), 150);
+    EXPECT_EQ(notes.previous_note_target(200, n, 2, false), 150);
+    EXPECT_EQ(notes.previous_note_target(0, n, 0, true), 999);
+    EXPECT_EQ(notes.previous_note_target(999, n, 3, false), 400);
+    EXPECT_EQ(notes.previous_note_target(5, n, 0, true), 0); // before the first note
+    EXPECT_EQ(empty.previous_note_target(10, n, 0, false), 0);
+    EXPECT_EQ(with_top.previous_note_target(999, n, 3, false), std::nullopt);
+}
+
+TEST(NoteIndex, PreviousTargetNeverReadsPastAShorterRebuiltIndex) {
+    // The index tracked note 3 of a longer document; the document now has two entries.
+    const NoteIndex shorter = index_of("00000_0\n00050_a");
+    EXPECT_EQ(shorter.previous_note_target(300, 1000, 3, false), 50);
+    EXPECT_EQ(shorter.previous_note_target(300, 1000, 7, true), 50);
+}
+
+TEST(NoteIndex, ParseIntegerFollowsTheStandardConversion) {
+    struct Case {
+        const char* text;
+        bool hex;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"00125", false, 125},   {"  12", false, 12},  {"+7", false, 7},
+        {"-0012", false, -12},   {"", false, {}},      {"-", false, {}},
+        {"12 ", false, {}},      {"1a", false, {}},    {"$1F", false, {}},
+        {"$1F", true, 31},       {"x10", true, 16},    {"0X1f", true, 31},
+        {"-$10", true, -16},     {"$", true, {}},      {"0x", true, {}},
+        {"2147483647", false, 2147483647},             {"2147483648", false, {}},
+        {"-2147483648", false, -2147483647 - 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_integer(c.text, c.hex), c.value) << '"' << c.text << '"';
+}
