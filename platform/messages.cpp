@@ -1,0 +1,95 @@
+#include "platform/messages.h"
+
+#include "platform/errors.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <exception>
+
+namespace quillon {
+
+namespace {
+
+MessageHooks& hooks() {
+    static MessageHooks installed;
+    return installed;
+}
+
+void centre_on_screen(QMessageBox& box) {
+    box.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        box.move(area.center() - box.rect().center());
+    }
+}
+
+int run_box(QMessageBox& box) {
+    box.setTextFormat(Qt::PlainText);
+    centre_on_screen(box);
+    return box.exec();
+}
+
+} // namespace
+
+QString application_title() { return QStringLiteral("Quillon  video"); }
+
+QString displayable_text(const QString& text) {
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QChar('\r'), QChar('\n'));
+    return shown;
+}
+
+QString with_full_stop(const QString& text) {
+    if (!text.isEmpty() && text.back() > QChar('.'))
+        return text + QChar('.');
+    return text;
+}
+
+void set_message_hooks(MessageHooks installed) { hooks() = std::move(installed); }
+
+void show_plain_message(const QString& text) {
+    if (hooks().plain_message) {
+        hooks().plain_message(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, application_title(), displayable_text(text),
+                    QMessageBox::Ok);
+    run_box(box);
+}
+
+bool confirm(const QString& text) {
+    if (hooks().confirm)
+        return hooks().confirm(text);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), displayable_text(text),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return run_box(box) == QMessageBox::Ok;
+}
+
+void show_error_report(const QString& text) {
+    if (hooks().error_report) {
+        hooks().error_report(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, application_title(),
+                    displayable_text(with_full_stop(text)), QMessageBox::Ok);
+    run_box(box);
+}
+
+QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool QuillonApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const UserError& error) {
+        show_error_report(error.text());
+    } catch (const std::exception& error) {
+        show_error_report(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+} // namespace quillon
