@@ -1,0 +1,82 @@
+#include "notes/link_commands.h"
+
+#include "player/note_index.h"
+
+#include <string_view>
+
+namespace quillon {
+
+namespace {
+
+constexpr QChar carriage_return = u'\r';
+
+// "#" links: characters 2 to 6 are the frame number; anything else there seeks nothing.
+void seek_to_link_frame(LinkTargets& targets, const QString& src) {
+    const QByteArray frame_text = src.mid(1, 5).toUtf8();
+    if (const auto frame =
+            parse_integer(std::string_view(frame_text.constData(), frame_text.size()), true))
+        targets.seek_to_frame(*frame);
+}
+
+// The five command words, compared exactly, letter case included.
+bool run_command_word(LinkTargets& targets, const QString& src) {
+    if (src == u"install_codec")
+        targets.run_codec_installer();
+    else if (src == u"restart_video")
+        targets.restart_program();
+    else if (src == u"play")
+        targets.play();
+    else if (src == u"pause")
+        targets.pause();
+    else if (src == u"notes_in_browser")
+        targets.open_notes_in_browser();
+    else
+        return false;
+    return true;
+}
+
+bool is_web_address(const QString& src) {
+    const QStringView start = QStringView(src).left(4);
+    return start == u"HTTP" || start == u"http";
+}
+
+// Web addresses open as they are; every other text names a file of the program's folder.
+void open_on_desktop(LinkTargets& targets, const QString& src) {
+    const bool web = is_web_address(src);
+    const QString target = web ? src : targets.program_folder() + src;
+    if (targets.shell_open(target))
+        return;
+    QString message = QStringLiteral("ERROR") + carriage_return + carriage_return + target +
+                      carriage_return + carriage_return +
+                      QStringLiteral("The page is not available.");
+    if (web)
+        message += QStringLiteral(" Please check your internet connection.");
+    targets.show_plain_message(message);
+}
+
+} // namespace
+
+bool html_viewHotSpotClick(LinkTargets& targets, const QString& src) {
+    if (src.startsWith(u'#')) {
+        seek_to_link_frame(targets, src);
+        return false;
+    }
+    if (src.startsWith(u'_'))
+        targets.load_notes_page(src.mid(1));
+    else if (!run_command_word(targets, src))
+        open_on_desktop(targets, src);
+    return true;
+}
+
+QString hot_spot_status_text(const QString& src, const QString& owner_notice) {
+    if (src.isEmpty())
+        return owner_notice;
+    QString text = u' ' + src;
+    for (QChar& c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return text;
+}
+
+} // namespace quillon

@@ -1,0 +1,104 @@
+#include "notes/outside_launches.h"
+
+#include "platform/messages.h"
+#include "platform/shell.h"
+
+#include <QCoreApplication>
+
+namespace quillon {
+
+namespace {
+
+const QString paragraph_break = QStringLiteral("\r\r");
+
+QString error_message(const QString& sentence) {
+    return QStringLiteral("ERROR") + paragraph_break + sentence;
+}
+
+QString error_message(const QString& path, const QString& sentence) {
+    return QStringLiteral("ERROR") + paragraph_break + path + paragraph_break + sentence;
+}
+
+bool open_notes_page_in_browser(LaunchSeams& seams) {
+    const QString target = seams.program_folder() + QStringLiteral("video_notes.htm");
+    if (seams.shell_open(target, QString()))
+        return true;
+    seams.show_plain_message(error_message(target, QStringLiteral("The page is not available.")));
+    return false;
+}
+
+} // namespace
+
+bool DesktopLaunchSeams::shell_open(const QString& target, const QString& parameters) {
+    return quillon::shell_open(target, parameters);
+}
+
+void DesktopLaunchSeams::show_plain_message(const QString& text) {
+    quillon::show_plain_message(text);
+}
+
+bool DesktopLaunchSeams::confirm(const QString& text) {
+    return quillon::confirm(text);
+}
+
+QString DesktopLaunchSeams::own_executable_path() const {
+    return QCoreApplication::applicationFilePath();
+}
+
+QString camplayer_confirmation_text() {
+    return QStringLiteral("If the video image is not sharply defined, you may get a better display "
+                          "by swapping to the basic Camtasia video player. The notes will be "
+                          "shown in your web browser. You will lose the synchronisation "
+                          "functions.") +
+           paragraph_break +
+           QStringLiteral("The Quillon video player can be restored from the Windows taskbar.") +
+           paragraph_break +
+           QStringLiteral("(As an alternative to changing video players, you may prefer to "
+                          "cancel this and disable graphics hardware acceleration in the Display "
+                          "Properties for your system.)") +
+           paragraph_break + QStringLiteral("Swap to the Camtasia player?");
+}
+
+QString camplayer_parameters(const QString& program_folder) {
+    return QStringLiteral("/M /S /open ") +
+           quote_command_line_argument(program_folder + QStringLiteral("video_video.avi"));
+}
+
+void run_codec_installer(LaunchSeams& seams) {
+    const QString target = seams.program_folder() + QStringLiteral("video_tscc.exe");
+    if (!seams.shell_open(target, QString()))
+        seams.show_plain_message(
+            error_message(QStringLiteral("Codec installation file is not available.")));
+}
+
+void open_notes_in_browser(LaunchSeams& seams) {
+    open_notes_page_in_browser(seams);
+}
+
+void show_help_page(LaunchSeams& seams) {
+    const QString path = seams.program_folder() + QStringLiteral("video_help.htm");
+    if (!seams.shell_open(path, QString()))
+        seams.show_plain_message(
+            error_message(path, QStringLiteral("The Help page is not available.")));
+}
+
+void restart_program(LaunchSeams& seams) {
+    seams.shell_open(seams.own_executable_path(), QString());
+    seams.close_notes_window();
+    seams.close_player_window();
+}
+
+void swap_to_camplayer(LaunchSeams& seams) {
+    if (!seams.confirm(camplayer_confirmation_text()))
+        return;
+    const QString folder = seams.program_folder();
+    if (!seams.shell_open(folder + QStringLiteral("camplayer.exe"), camplayer_parameters(folder))) {
+        seams.show_plain_message(
+            error_message(QStringLiteral("The stand-alone Camtasia player is not available.")));
+        return;
+    }
+    if (open_notes_page_in_browser(seams))
+        seams.minimise_application();
+}
+
+} // namespace quillon

@@ -1,0 +1,41 @@
+#pragma once
+// Opening files, programs and web addresses on the desktop, the way the Windows shell's
+// "open" does it, without ever going through a command interpreter.
+//
+// - A local file with the executable bit (not a folder) is a program: it is started on its
+//   own (detached) with the parameter text split into arguments as a Windows command line
+//   is split. Success when it started.
+// - Any other existing path (document, folder) and any address with a scheme ("https:",
+//   "mailto:") goes to the desktop opener, `gio open`, else `xdg-open`, as one argument.
+//   Success when the opener answers with exit code 0, or is still busy handing the target
+//   on after a bounded wait (xdg-open runs the handler in the foreground). Neither opener
+//   takes parameters for a document, so the parameter text is ignored there.
+// - A missing path, or a text that is neither a path nor an address, fails at once and
+//   starts nothing.
+
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+// Asks the desktop to open the target; returns once the desktop has answered.
+bool shell_open(const QString& target, const QString& parameters);
+
+// The same with a given desktop opener program (a path to gio or xdg-open, told apart by
+// the file name; empty: no opener available, so documents and addresses fail).
+bool shell_open_with(const QString& opener, const QString& target, const QString& parameters);
+
+// The desktop opener found on the search path: gio, else xdg-open, else empty.
+QString desktop_opener();
+
+// Splits a parameter text into arguments the way a Windows command line is split: blanks
+// and tabs separate, double quotes group (a doubled quote inside quotes is a literal one),
+// and backslashes are literal except directly before a double quote, where 2n backslashes
+// give n and a quote mark, 2n+1 give n and a literal quote.
+QStringList split_command_line(const QString& text);
+
+// Quotes one argument so that split_command_line gives it back unchanged. A text with
+// neither double quotes nor trailing backslashes is simply enclosed in double quotes.
+QString quote_command_line_argument(const QString& argument);
+
+} // namespace quillon
