@@ -32,7 +32,9 @@ int run_box(QMessageBox& box) {
 
 } // namespace
 
-QString application_title() { return QStringLiteral("Quillon  video"); }
+QString application_title() {
+    return QStringLiteral("Quillon  video");
+}
 
 QString displayable_text(const QString& text) {
     QString shown = text;
@@ -47,7 +49,9 @@ QString with_full_stop(const QString& text) {
     return text;
 }
 
-void set_message_hooks(MessageHooks installed) { hooks() = std::move(installed); }
+void set_message_hooks(MessageHooks installed) {
+    hooks() = std::move(installed);
+}
 
 void show_plain_message(const QString& text) {
     if (hooks().plain_message) {

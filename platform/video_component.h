@@ -51,7 +51,8 @@ public:
     virtual void seek_to_frame(std::uint32_t frame) = 0;
 
     virtual std::uint32_t frame_count() const = 0;
-    // The frame computed at the last position change (halves to even); 0 after an open-state change.
+    // The frame computed at the last position change (halves to even); 0 after an open-state
+    // change.
     virtual std::uint32_t current_frame() const = 0;
 
     virtual double rate() const = 0;

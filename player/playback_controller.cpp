@@ -4,13 +4,17 @@
 
 namespace quillon {
 
-PlaybackController::PlaybackController(VideoComponent& video, NoteIndex& notes,
-                                       PlayerState& state, PlayerSettings& settings)
+PlaybackController::PlaybackController(VideoComponent& video, NoteIndex& notes, PlayerState& state,
+                                       PlayerSettings& settings)
     : video_(video), notes_(notes), state_(state), settings_(settings) {}
 
-bool PlaybackController::video_open() const { return video_.open_state() == open_state_open; }
+bool PlaybackController::video_open() const {
+    return video_.open_state() == open_state_open;
+}
 
-bool PlaybackController::playing() const { return video_.play_state() == play_state_playing; }
+bool PlaybackController::playing() const {
+    return video_.play_state() == play_state_playing;
+}
 
 void PlaybackController::seek_to_frame(std::int64_t frame) {
     const std::int64_t n = frame_count();

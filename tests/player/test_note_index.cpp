@@ -24,9 +24,7 @@ TEST(NoteIndex, BuildKeepsAListThatStartsWithTheFirstNoteOnly) {
         int size;
     };
     const Case cases[] = {
-        {four_notes, 4},
-        {"00000_0\r\n00010_a\r\n", 2},
-        {"", 0},
+        {four_notes, 4},          {"00000_0\r\n00010_a\r\n", 2}, {"", 0},
         {"00000_1\n00010_a", 0},  // starts at another note
         {"00000_0X\n00010_a", 0}, // the first entry must be exactly 00000_0
         {"00000_o\n00010_a", 0},  // case matters for that comparison
@@ -102,13 +100,15 @@ TEST(NoteIndex, ParseIntegerFollowsTheStandardConversion) {
         std::optional<int> value;
     };
     const Case cases[] = {
-        {"00125", false, 125},   {"  12", false, 12},  {"+7", false, 7},
-        {"-0012", false, -12},   {"", false, {}},      {"-", false, {}},
-        {"12 ", false, {}},      {"1a", false, {}},    {"$1F", false, {}},
-        {"$1F", true, 31},       {"x10", true, 16},    {"0X1f", true, 31},
-        {"-$10", true, -16},     {"$", true, {}},      {"0x", true, {}},
-        {"2147483647", false, 2147483647},             {"2147483648", false, {}},
-        {"-2147483648", false, -2147483647 - 1},
+        {"00125", false, 125},     {"  12", false, 12},
+        {"+7", false, 7},          {"-0012", false, -12},
+        {"", false, {}},           {"-", false, {}},
+        {"12 ", false, {}},        {"1a", false, {}},
+        {"$1F", false, {}},        {"$1F", true, 31},
+        {"x10", true, 16},         {"0X1f", true, 31},
+        {"-$10", true, -16},       {"$", true, {}},
+        {"0x", true, {}},          {"2147483647", false, 2147483647},
+        {"2147483648", false, {}}, {"-2147483648", false, -2147483647 - 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_integer(c.text, c.hex), c.value) << '"' << c.text << '"';

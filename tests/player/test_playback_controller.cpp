@@ -115,8 +115,8 @@ TEST_F(Controller, FirstPressWhilePlayingOnlyPauses) {
 }
 
 TEST_F(Controller, FirstAndLastWhilePlayingStopAtFrameZero) {
-    for (Command command : {&PlaybackController::go_to_first_frame,
-                            &PlaybackController::go_to_last_frame}) {
+    for (Command command :
+         {&PlaybackController::go_to_first_frame, &PlaybackController::go_to_last_frame}) {
         open(100, 40);
         play();
         (controller.*command)();
@@ -160,14 +160,18 @@ TEST_F(Controller, SeekToFrameEdges) {
 }
 
 TEST_F(Controller, NothingOpenOrNoFramesMeansNoCommandActs) {
-    const Command commands[] = {
-        &PlaybackController::step_back_one_frame,  &PlaybackController::step_forward_one_frame,
-        &PlaybackController::step_back_five_frames, &PlaybackController::step_forward_five_frames,
-        &PlaybackController::step_back_twenty_frames,
-        &PlaybackController::step_forward_twenty_frames, &PlaybackController::go_to_first_frame,
-        &PlaybackController::go_to_last_frame,     &PlaybackController::jump_to_next_note,
-        &PlaybackController::jump_to_previous_note, &PlaybackController::reset_position,
-        &PlaybackController::toggle_play_pause};
+    const Command commands[] = {&PlaybackController::step_back_one_frame,
+                                &PlaybackController::step_forward_one_frame,
+                                &PlaybackController::step_back_five_frames,
+                                &PlaybackController::step_forward_five_frames,
+                                &PlaybackController::step_back_twenty_frames,
+                                &PlaybackController::step_forward_twenty_frames,
+                                &PlaybackController::go_to_first_frame,
+                                &PlaybackController::go_to_last_frame,
+                                &PlaybackController::jump_to_next_note,
+                                &PlaybackController::jump_to_previous_note,
+                                &PlaybackController::reset_position,
+                                &PlaybackController::toggle_play_pause};
     for (std::uint32_t frames : {0u, 1u}) {
         ScriptedVideo fresh;
         PlaybackController idle(fresh, notes, state, settings);

@@ -26,9 +26,13 @@ void ScriptedVideo::script_open(std::uint32_t frame_count) {
     change_play_state(play_state_stopped);
 }
 
-void ScriptedVideo::script_position(std::uint32_t frame) { position_frame_ = frame; }
+void ScriptedVideo::script_position(std::uint32_t frame) {
+    position_frame_ = frame;
+}
 
-void ScriptedVideo::script_play_state(int state) { change_play_state(state); }
+void ScriptedVideo::script_play_state(int state) {
+    change_play_state(state);
+}
 
 void ScriptedVideo::script_open_state(int state) {
     change_open_state(state);

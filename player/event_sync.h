@@ -1,0 +1,45 @@
+#pragma once
+// Keeps the windows and the note index in step with the video: the handlers of the video
+// component's open-state, play-state and position events. The windows are reached through
+// PlayerView, so the rules run without a display.
+
+#include "player/playback_controller.h"
+
+#include <string>
+
+namespace quillon {
+
+class PlayerView {
+public:
+    virtual ~PlayerView() = default;
+    virtual void set_player_caption(const std::string& caption) = 0;
+    virtual void set_notes_caption(const std::string& caption) = 0;
+    virtual void set_frame_counter(const std::string& text) = 0;
+    // Yellow while playing, the button-face colour otherwise.
+    virtual void set_status_playing_colour(bool playing) = 0;
+    virtual void set_transport_enabled(bool enabled) = 0;
+    virtual void set_position_slider(int position) = 0;
+    virtual void set_notes_window_visible(bool visible) = 0;
+    // Loads the notes document into the notes viewer (may throw UserError) and returns the
+    // viewer's anchor-name list.
+    virtual std::string load_notes_document() = 0;
+    virtual void scroll_notes_to_anchor(const std::string& name) = 0;
+};
+
+class EventSync {
+public:
+    EventSync(PlaybackController& controller, PlayerView& view);
+
+    void open_state_change(int new_state);
+    void play_state_change(int new_state);
+    void position_change();
+
+private:
+    void write_captions(bool playing, std::int64_t frame);
+    void track_current_note(std::int64_t frame);
+
+    PlaybackController& controller_;
+    PlayerView& view_;
+};
+
+} // namespace quillon

@@ -1,0 +1,158 @@
+#pragma once
+// The player window's keyboard, wheel and mouse-button map. It sees every key of both
+// windows before any control does (key preview) and turns keys, wheel notches and right
+// clicks into player commands. Keys are Windows virtual-key codes; the modifier set holds
+// Shift, Ctrl and Alt, and for wheel and mouse events also the mouse buttons held down.
+
+#include "player/player_state.h"
+
+#include <cstdint>
+
+namespace quillon {
+
+// Windows virtual-key codes of the keys the map knows.
+namespace vk {
+constexpr int backspace = 8;
+constexpr int pause = 19;
+constexpr int space = 32;
+constexpr int page_up = 33;
+constexpr int page_down = 34;
+constexpr int end = 35;
+constexpr int home = 36;
+constexpr int left = 37;
+constexpr int up = 38;
+constexpr int right = 39;
+constexpr int down = 40;
+constexpr int insert = 45;
+constexpr int help = 47;
+constexpr int a = 65;
+constexpr int c = 67;
+constexpr int h = 72;
+constexpr int n = 78;
+constexpr int o = 79;
+constexpr int p = 80;
+constexpr int keypad_plus = 107;
+constexpr int f1 = 112;
+constexpr int f2 = 113;
+} // namespace vk
+
+enum class Modifier : std::uint8_t {
+    shift = 1,
+    ctrl = 2,
+    alt = 4,
+    left_button = 8,
+    right_button = 16,
+    middle_button = 32,
+};
+
+class Modifiers {
+public:
+    constexpr Modifiers() = default;
+    constexpr Modifiers(Modifier modifier) : bits_(static_cast<std::uint8_t>(modifier)) {}
+
+    constexpr bool empty() const { return bits_ == 0; }
+    constexpr bool has(Modifier modifier) const {
+        return (bits_ & static_cast<std::uint8_t>(modifier)) != 0;
+    }
+    // True when the set holds this modifier and nothing else.
+    constexpr bool exactly(Modifier modifier) const {
+        return bits_ == static_cast<std::uint8_t>(modifier);
+    }
+    constexpr Modifiers operator|(Modifiers other) const { return from_bits(bits_ | other.bits_); }
+    constexpr Modifiers& operator|=(Modifiers other) { return *this = *this | other; }
+    constexpr bool operator==(const Modifiers&) const = default;
+
+private:
+    static constexpr Modifiers from_bits(unsigned bits) {
+        Modifiers result;
+        result.bits_ = static_cast<std::uint8_t>(bits);
+        return result;
+    }
+    std::uint8_t bits_ = 0;
+};
+
+constexpr Modifiers operator|(Modifier a, Modifier b) {
+    return Modifiers(a) | Modifiers(b);
+}
+
+enum class MouseButton { left, right, middle };
+
+// What the map asks of the player, the controller and the notes window.
+class KeyCommands {
+public:
+    virtual ~KeyCommands() = default;
+
+    virtual bool video_open() const = 0;
+    virtual void toggle_play_pause() = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+
+    virtual void step_back_one_frame() = 0;
+    virtual void step_forward_one_frame() = 0;
+    virtual void step_back_five_frames() = 0;
+    virtual void step_forward_five_frames() = 0;
+    virtual void step_back_twenty_frames() = 0;
+    virtual void step_forward_twenty_frames() = 0;
+    virtual void go_to_first_frame() = 0;
+    virtual void go_to_last_frame() = 0;
+    virtual void jump_to_next_note() = 0;
+    virtual void jump_to_previous_note() = 0;
+
+    virtual void show_help_page() = 0;
+    // Opens the options menu and returns when it has closed.
+    virtual void show_options_menu() = 0;
+    virtual void toggle_notes_window() = 0;
+
+    // The notes viewer's vertical scroll offset in pixels; setting it keeps it in range.
+    virtual int notes_scroll_offset() const = 0;
+    virtual void set_notes_scroll_offset(int offset) = 0;
+    virtual int notes_scroll_step() const = 0;
+    virtual void select_all_notes() = 0;
+    virtual void copy_notes_selection() = 0;
+    // The click actions of the text-size entries of the options menu.
+    virtual void reduce_text_size() = 0;
+    virtual void increase_text_size() = 0;
+
+    virtual void minimise_application() = 0;
+    // Gives the hidden focus slider the keyboard focus if it is showing. Must not throw.
+    virtual void park_focus() = 0;
+};
+
+class KeyMap {
+public:
+    // One wheel notch, in wheel-delta units.
+    static constexpr int wheel_notch = 120;
+    // What the plain wheel scrolls the notes by, per wheel message.
+    static constexpr int wheel_scroll_pixels = 40;
+
+    KeyMap(KeyCommands& commands, PlayerState& state, const PlayerSettings& settings);
+
+    // Key down and key up: setting key to 0 consumes it, so that no control handles it.
+    void form_key_down(int& key, Modifiers modifiers);
+    void form_key_up(int& key, Modifiers modifiers);
+    // Whether form_key_down consumes this key; answers without acting.
+    static bool consumes_key_down(int key, Modifiers modifiers);
+
+    // One wheel message: the plain wheel first, then the notch accumulation. True when a
+    // handler took the message.
+    bool mouse_wheel(Modifiers modifiers, int delta);
+    void form_mouse_wheel(Modifiers modifiers, int delta, bool& handled);
+    void form_mouse_wheel_up(Modifiers modifiers, bool& handled);
+    void form_mouse_wheel_down(Modifiers modifiers, bool& handled);
+
+    // A press on the picture, the window's background, the status bar or the scroll box.
+    void form_mouse_down(MouseButton button);
+
+    // The part of the wheel delta that has not yet made a full notch.
+    int wheel_remainder() const { return wheel_total_; }
+
+private:
+    void scroll_notes_by(int pixels);
+
+    KeyCommands& commands_;
+    PlayerState& state_;
+    const PlayerSettings& settings_;
+    int wheel_total_ = 0;
+};
+
+} // namespace quillon
