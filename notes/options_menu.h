@@ -1,0 +1,106 @@
+#pragma once
+// The options menu `help_popup_menu` of the notes window: the one place where the player
+// settings change. Its check marks and the settings are kept in agreement by the click
+// handlers; no entry checks itself. Opening the menu first pauses the video.
+
+#include "player/player_state.h"
+
+#include <QMenu>
+#include <QPoint>
+#include <QString>
+
+class QAction;
+
+namespace quillon {
+
+// What the entries do outside the menu; the notes window implements it.
+class OptionsMenuActions {
+public:
+    virtual ~OptionsMenuActions() = default;
+
+    // The video component's pause: pauses a playing video, otherwise nothing.
+    virtual void pause_video() = 0;
+    virtual void show_help_page() = 0;
+    virtual void show_notes_window() = 0;
+    virtual void hide_notes_window() = 0;
+    virtual void open_notes_in_browser() = 0;
+    virtual void reload_notes() = 0;
+    virtual void print_notes() = 0;
+    virtual void printer_setup() = 0;
+    virtual void copy_selected_text() = 0;
+    // Selects the whole text, then copies the selection.
+    virtual void copy_all_text() = 0;
+    virtual void increase_text_size() = 0;
+    virtual void reduce_text_size() = 0;
+    virtual void set_scroll_step(int pixels) = 0;
+    virtual void swap_to_camplayer() = 0;
+    // Shows the text in the plain message box.
+    virtual void show_about_text(const QString& text) = 0;
+    // Passes the rate to the video component.
+    virtual void set_playback_rate(double rate) = 0;
+};
+
+// The fixed about text, lines broken by single carriage returns.
+QString about_text();
+
+class OptionsMenu : public QMenu {
+    Q_OBJECT
+public:
+    OptionsMenu(OptionsMenuActions& actions, PlayerSettings& settings, QWidget* parent = nullptr);
+
+    // Opens the menu with its top-left corner at a screen point; returns when it closes.
+    void popup_at(QPoint global_position);
+
+    // The entry of that name, in the menu or one of its submenus; null for an unknown name.
+    QAction* entry(const QString& name) const;
+
+    // The caption of the disabled text-size label.
+    void set_text_size_caption(const QString& caption);
+
+    // Runs before the menu shows.
+    void help_popup_menuPopup();
+
+    // Click handlers, one per entry.
+    void help_popup_entryClick();
+    void show_notes_popup_entryClick();
+    void hide_notes_popup_entryClick();
+    void print_popup_entryClick();
+    void printer_setup_popup_entryClick();
+    void copy_selected_popup_entryClick();
+    void copy_all_popup_entryClick();
+    void increase_text_size_popup_entryClick();
+    void reduce_text_size_popup_entryClick();
+    void scroll_slow_popup_entryClick();
+    void scroll_gentle_popup_entryClick();
+    void scroll_fast_popup_entryClick();
+    void use_camplayer_menu_entryClick();
+    void about_popup_entryClick();
+    void stay_showing_while_playing_popup_entryClick();
+    void show_only_while_paused_popup_entryClick();
+    void stay_hidden_while_paused_popup_entryClick();
+    void show_notes_in_browser_popup_entryClick();
+    void reload_notes_popup_entryClick();
+    void auto_scroll_popup_entryClick();
+    void pause_video_on_notes_popup_entryClick();
+    void space_toggle_play_popup_entryClick();
+    void space_hold_play_popup_entryClick();
+    void very_slow_popup_entryClick();
+    void slow_popup_entryClick();
+    void normal_speed_popup_entryClick();
+    void fast_popup_entryClick();
+    void very_fast_popup_entryClick();
+    void ultra_fast_popup_entryClick();
+
+private:
+    void build_entries();
+    void show_settings();
+    void check(const char* name);
+    void choose_scroll_step(const char* name, int pixels);
+    void choose_visibility_mode(const char* name, int mode);
+    void choose_playback_rate(const char* name, double rate);
+
+    OptionsMenuActions& actions_;
+    PlayerSettings& settings_;
+};
+
+} // namespace quillon
