@@ -1,0 +1,174 @@
+// Opening on the real desktop: programs started directly, documents and addresses through
+// gio and xdg-open with a recording handler, and texts that must never reach a shell.
+
+#include "platform/fake_desktop.h"
+#include "platform/shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using testing::FakeDesktop;
+using testing::write_file;
+
+struct SplitCase {
+    const char* text;
+    QStringList arguments;
+};
+
+TEST(SplitCommandLine, FollowsTheWindowsRules) {
+    const SplitCase cases[] = {
+        {R"(/M /S /open "/a b/video_video.avi")", {"/M", "/S", "/open", "/a b/video_video.avi"}},
+        {"", {}},
+        {" \t ", {}},
+        {"  a \t b  ", {"a", "b"}},
+        {R"(a"b c"d)", {"ab cd"}},
+        {R"("")", {""}},
+        {R"(x "" y)", {"x", "", "y"}},
+        {R"("a""b")", {R"(a"b)"}},
+        {R"("open to the end)", {"open to the end"}},
+        {R"(a\\b c\)", {R"(a\\b)", R"(c\)"}},
+        {R"(a\"b)", {R"(a"b)"}},
+        {R"(a\\"b c")", {R"(a\b c)"}},
+        {R"(a\\\"b)", {R"(a\"b)"}},
+        {R"('single quotes' $(touch x);rm)", {"'single", "quotes'", "$(touch", "x);rm"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(split_command_line(QString::fromUtf8(c.text)), c.arguments) << c.text;
+}
+
+TEST(QuoteCommandLineArgument, SplitsBackToTheSameArgument) {
+    EXPECT_EQ(quote_command_line_argument("/a b/video_video.avi"), R"("/a b/video_video.avi")");
+    const QString arguments[] = {
+        "", "plain", "a b", R"(say "hi")", R"(trailing\)", R"(x\\"y)", R"(")", R"(\\)", "tab\there",
+    };
+    for (const QString& argument : arguments)
+        EXPECT_EQ(split_command_line(quote_command_line_argument(argument)), QStringList{argument})
+            << argument.toStdString();
+}
+
+class ShellOpenTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(desktop.valid()); }
+    FakeDesktop desktop;
+};
+
+TEST_F(ShellOpenTest, StartsAProgramWithItsParametersAsArguments) {
+    const QString program = desktop.folder() + "recorder program";
+    desktop.write_recording_program(program);
+
+    ASSERT_TRUE(shell_open(program, R"(/M /S /open "/a b/say ""hi"".avi" 'x y' $(touch x);rm)"));
+
+    const auto calls = desktop.calls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], (QStringList{"/M", "/S", "/open", R"(/a b/say "hi".avi)", "'x", "y'",
+                                     "$(touch", "x);rm"}));
+    EXPECT_FALSE(QFileInfo::exists("x"));
+}
+
+TEST_F(ShellOpenTest, FailsWithoutStartingAnythingForMissingOrUnknownTargets) {
+    const QString targets[] = {
+        desktop.folder() + "missing.htm",
+        desktop.folder() + "missing.exe",
+        desktop.folder() + "Http://example.org",
+        desktop.folder() + "mailto:someone@example.org",
+        "no such relative file.htm",
+        "httpfoo",
+        "",
+    };
+    for (const QString& target : targets)
+        EXPECT_FALSE(shell_open(target, QString())) << target.toStdString();
+    EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
+TEST_F(ShellOpenTest, StartsNothingWithoutADesktopOpener) {
+    const QString page = desktop.folder() + "page.htm";
+    ASSERT_TRUE(write_file(page, "<html><body>page</body></html>"));
+    EXPECT_FALSE(shell_open_with(QString(), page, QString()));
+    EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
+TEST(DesktopOpener, PrefersGio) {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty())
+        GTEST_SKIP() << "gio is not installed (package libglib2.0-bin)";
+    EXPECT_EQ(desktop_opener(), gio);
+}
+
+// The same behaviour through either desktop opener.
+class DesktopOpenerTest : public ShellOpenTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        ShellOpenTest::SetUp();
+        opener = QStandardPaths::findExecutable(GetParam());
+        if (opener.isEmpty())
+            GTEST_SKIP() << GetParam() << " is not installed";
+    }
+    bool open(const QString& target, const QString& parameters = QString()) {
+        return shell_open_with(opener, target, parameters);
+    }
+    QString opener;
+};
+
+TEST_P(DesktopOpenerTest, OpensADocumentWithItsHandlerIgnoringParameters) {
+    const QString page = desktop.folder() + "video notes.htm";
+    ASSERT_TRUE(write_file(page, "<html><body>notes</body></html>"));
+
+    ASSERT_TRUE(open(page, "/extra words"));
+
+    const auto calls = desktop.calls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], QStringList{page});
+}
+
+TEST_P(DesktopOpenerTest, OpensAWebAddressUnchanged) {
+    const QString address = "https://example.org/a b?x=1&y='2'";
+
+    ASSERT_TRUE(open(address));
+
+    const auto calls = desktop.calls(1);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0], QStringList{address});
+}
+
+TEST_P(DesktopOpenerTest, FailsForADocumentTypeWithoutHandler) {
+    const QString data = desktop.folder() + "data.qzz";
+    ASSERT_TRUE(write_file(data, QByteArray("\x00\x01\x02\x03 binary", 11)));
+
+    EXPECT_FALSE(open(data));
+    EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
+// Link texts come from pages on disk: whatever they hold, they name one target and are
+// never read by a command interpreter.
+TEST_P(DesktopOpenerTest, OpensExactlyTheOneTargetThatAnInjectionTextNames) {
+    const QString names[] = {
+        "video_help.htm;touch injected", "$(touch injected).htm", "`touch injected`.htm",
+        "it's \"quoted\" a b.htm",       "a.htm\" \"b.htm",
+    };
+    for (const QString& name : names) {
+        const QString existing = desktop.folder() + name;
+        ASSERT_TRUE(write_file(existing, "<html><body>page</body></html>"));
+
+        EXPECT_TRUE(open(existing)) << name.toStdString();
+        EXPECT_FALSE(open(desktop.folder() + "missing " + name)) << name.toStdString();
+
+        const auto calls = desktop.calls(1);
+        EXPECT_EQ(calls, QList<QStringList>{QStringList{existing}}) << name.toStdString();
+        desktop.forget_calls();
+    }
+    for (const QString& folder : {QDir::currentPath(), desktop.root(), desktop.folder()})
+        EXPECT_FALSE(QFileInfo::exists(folder + "/injected")) << folder.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Openers, DesktopOpenerTest, ::testing::Values("gio", "xdg-open"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "gio" ? "gio" : "xdg_open";
+                         });
+
+} // namespace
+} // namespace quillon
