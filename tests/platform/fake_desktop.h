@@ -105,7 +105,7 @@ public:
                    "tmp='" +
                        records_.toUtf8() +
                        ".call-'$$\n"
-                       "printf '%s\\0' \"$@\" > \"$tmp\"\n"
+                       "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$tmp\"\n"
                        "mv \"$tmp\" '" +
                        records_.toUtf8() + "call-'$$\n",
                    true);
