@@ -124,8 +124,10 @@ bool shell_open_with(const QString& opener, const QString& target, const QString
     const auto resolved = resolve_target(target);
     if (!resolved)
         return false;
-    if (resolved->kind == TargetKind::program)
-        return start_program(resolved->location, parameters);
+    // A file with the executable bit that the system cannot start (a page or a Windows
+    // program copied from a disk formatted for Windows) is handed on as a document.
+    if (resolved->kind == TargetKind::program && start_program(resolved->location, parameters))
+        return true;
     if (opener.isEmpty())
         return false;
     return run_desktop_opener(opener, resolved->location);

@@ -4,7 +4,8 @@
 //
 // - A local file with the executable bit (not a folder) is a program: it is started on its
 //   own (detached) with the parameter text split into arguments as a Windows command line
-//   is split. Success when it started.
+//   is split. Success when it started; a file that the system cannot start (a page with
+//   the executable bit, copied from a disk formatted for Windows) is taken as a document.
 // - Any other existing path (document, folder) and any address with a scheme ("https:",
 //   "mailto:") goes to the desktop opener, `gio open`, else `xdg-open`, as one argument.
 //   Success when the opener answers with exit code 0, or is still busy handing the target

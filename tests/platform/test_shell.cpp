@@ -125,6 +125,16 @@ TEST_P(DesktopOpenerTest, OpensADocumentWithItsHandlerIgnoringParameters) {
     EXPECT_EQ(calls[0], QStringList{page});
 }
 
+// Pages on a stick formatted for Windows carry the executable bit: they are not programs.
+TEST_P(DesktopOpenerTest, OpensADocumentWithTheExecutableBitWithItsHandler) {
+    const QString page = desktop.folder() + "video_notes.htm";
+    ASSERT_TRUE(write_file(page, "<html><body>notes</body></html>", true));
+
+    ASSERT_TRUE(open(page));
+
+    EXPECT_EQ(desktop.calls(1), QList<QStringList>{QStringList{page}});
+}
+
 TEST_P(DesktopOpenerTest, OpensAWebAddressUnchanged) {
     const QString address = "https://example.org/a b?x=1&y='2'";
 
