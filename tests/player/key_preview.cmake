@@ -1,0 +1,3 @@
+# The key preview test drives real key clicks through Qt's shortcut handling (QTest).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(player_key_preview PRIVATE Qt6::Test)
