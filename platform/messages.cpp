@@ -83,6 +83,16 @@ void show_error_report(const QString& text) {
     run_box(box);
 }
 
+void report_errors(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const UserError& error) {
+        show_error_report(error.text());
+    } catch (const std::exception& error) {
+        show_error_report(QString::fromLocal8Bit(error.what()));
+    }
+}
+
 QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool QuillonApplication::notify(QObject* receiver, QEvent* event) {

@@ -30,6 +30,10 @@ bool confirm(const QString& text);
 // text with its full stop.
 void show_error_report(const QString& text);
 
+// Runs an event handler; a failure it throws is shown in the error report, and the caller
+// goes on (so one handler's failure does not stop the events that follow it).
+void report_errors(const std::function<void()>& handler);
+
 // Hooks that tests use to answer the boxes without showing them. Empty: the real boxes.
 struct MessageHooks {
     std::function<void(const QString& text)> plain_message;

@@ -1,0 +1,228 @@
+#include "notes/notes_unit.h"
+
+#include "notes/notes_host.h"
+#include "notes/text_size.h"
+#include "platform/html_viewer.h"
+#include "platform/messages.h"
+#include "platform/shell.h"
+#include "player/playback_controller.h"
+#include "player/player_texts.h"
+#include "player/window_placement.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace quillon {
+
+namespace {
+
+constexpr int notes_client_width = 300;
+constexpr int notes_top = 8;
+constexpr int status_line_height = 12;
+constexpr int designed_scroll_step = 4;
+
+QLabel* make_status_line(QWidget* parent) {
+    auto* line = new QLabel(QString::fromLatin1(owner_notice), parent);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(8);
+    line->setFont(font);
+    line->setFixedHeight(status_line_height);
+    line->setTextFormat(Qt::PlainText);
+    line->setContentsMargins(2, 0, 2, 0);
+    return line;
+}
+
+} // namespace
+
+Tnotes_form::Tnotes_form(QWidget* player_window, NotesHost& host, PlaybackController& controller,
+                         const QString& program_folder)
+    : ToolWindowFrame(player_window), host_(host), controller_(controller),
+      program_folder_(program_folder), text_size_(base_text_size),
+      help_popup_menu_(std::make_unique<OptionsMenu>(static_cast<OptionsMenuActions&>(*this),
+                                                     controller.settings(), this)),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    set_caption(QString::fromLatin1(notes_caption_initial));
+    setAutoFillBackground(true);
+    build_viewer();
+    HtmlViewer::set_pixels_per_inch(base_text_size);
+    html_view_->set_scroll_step(designed_scroll_step);
+    place_in_player_window();
+    setVisible(true);
+    raise();
+}
+
+Tnotes_form::~Tnotes_form() = default;
+
+void Tnotes_form::build_viewer() {
+    html_view_ = new HtmlViewer(client_area());
+    bottom_statusbar_ = make_status_line(client_area());
+    auto* layout = new QVBoxLayout(client_area());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(html_view_, 1);
+    layout->addWidget(bottom_statusbar_);
+
+    html_view_->on_hot_spot_click = [this](const QString& src) {
+        return html_viewHotSpotClick(src);
+    };
+    html_view_->on_hot_spot_covered = [this](const QString& src) {
+        html_viewHotSpotCovered(src);
+    };
+    html_view_->on_enter = [this] {
+        html_viewEnter();
+    };
+    html_view_->on_context_menu = [this](const QPoint& global) {
+        popup_options_menu(global);
+    };
+}
+
+void Tnotes_form::place_in_player_window() {
+    const int scrollbox_height = host_.scrollbox_client_height();
+    set_client_width(notes_client_width);
+    set_outer_height(scrollbox_height - 16);
+    move(notes_window_left(host_.player_client_width(), width(), scrollbox_height), notes_top);
+}
+
+void Tnotes_form::load_notes_page(const QString& file_name) {
+    current_page_path_ = program_folder_ + file_name;
+    html_view_->load_file(current_page_path_);
+}
+
+void Tnotes_form::show_help_page() {
+    quillon::show_help_page(*this);
+}
+
+void Tnotes_form::increase_text_size() {
+    text_size_ = increased_text_size(text_size_);
+    apply_text_size();
+}
+
+void Tnotes_form::reduce_text_size() {
+    text_size_ = reduced_text_size(text_size_);
+    apply_text_size();
+}
+
+void Tnotes_form::apply_text_size() {
+    const ReadingPosition position = html_view_->reading_position();
+    help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
+    html_view_->set_print_scale(print_scale_for(text_size_));
+    HtmlViewer::set_pixels_per_inch(text_size_);
+    if (current_page_path_.isEmpty())
+        return;
+    html_view_->load_file(current_page_path_);
+    html_view_->set_reading_position(position);
+}
+
+void Tnotes_form::show_notes_window() {
+    show();
+    raise();
+}
+
+void Tnotes_form::hide_notes_window() {
+    hide();
+}
+
+void Tnotes_form::popup_options_menu(QPoint global_position) {
+    help_popup_menu_->popup_at(global_position);
+}
+
+void Tnotes_form::html_viewEnter() {
+    // The viewer never keeps the focus: every key goes to the player window's key map.
+    QMetaObject::invokeMethod(
+        this, [this] { host_.park_focus(); }, Qt::QueuedConnection);
+}
+
+bool Tnotes_form::html_viewHotSpotClick(const QString& src) {
+    return quillon::html_viewHotSpotClick(*this, src);
+}
+
+void Tnotes_form::html_viewHotSpotCovered(const QString& src) {
+    bottom_statusbar_->setText(hot_spot_status_text(src, QString::fromLatin1(owner_notice)));
+}
+
+void Tnotes_form::seek_to_frame(std::int64_t frame) {
+    controller_.seek_to_frame(frame);
+}
+
+void Tnotes_form::run_codec_installer() {
+    quillon::run_codec_installer(*this);
+}
+
+void Tnotes_form::restart_program() {
+    quillon::restart_program(*this);
+}
+
+void Tnotes_form::play() {
+    controller_.play();
+}
+
+void Tnotes_form::pause() {
+    controller_.pause();
+}
+
+void Tnotes_form::open_notes_in_browser() {
+    quillon::open_notes_in_browser(*this);
+}
+
+bool Tnotes_form::shell_open(const QString& target) {
+    return shell_open(target, QString());
+}
+
+bool Tnotes_form::shell_open(const QString& target, const QString& parameters) {
+    return DesktopLaunchSeams::shell_open(target, parameters);
+}
+
+void Tnotes_form::show_plain_message(const QString& text) {
+    quillon::show_plain_message(text);
+}
+
+void Tnotes_form::close_notes_window() {
+    close();
+}
+
+void Tnotes_form::close_player_window() {
+    host_.close_player_window();
+}
+
+void Tnotes_form::minimise_application() {
+    host_.minimise_application();
+}
+
+void Tnotes_form::pause_video() {
+    controller_.pause();
+}
+
+void Tnotes_form::reload_notes() {
+    load_notes_page(QStringLiteral("video_notes.htm"));
+}
+
+void Tnotes_form::print_notes() {}
+
+void Tnotes_form::printer_setup() {}
+
+void Tnotes_form::copy_selected_text() {
+    html_view_->copy_selection();
+}
+
+void Tnotes_form::copy_all_text() {
+    html_view_->select_all();
+    html_view_->copy_selection();
+}
+
+void Tnotes_form::set_scroll_step(int pixels) {
+    html_view_->set_scroll_step(pixels);
+}
+
+void Tnotes_form::swap_to_camplayer() {
+    quillon::swap_to_camplayer(*this);
+}
+
+void Tnotes_form::show_about_text(const QString& text) {
+    quillon::show_plain_message(text);
+}
+
+void Tnotes_form::set_playback_rate(double rate) {
+    controller_.set_playback_rate(rate);
+}
+
+} // namespace quillon

@@ -1,0 +1,522 @@
+#include "player/movie_unit.h"
+
+#include "notes/notes_unit.h"
+#include "platform/html_viewer.h"
+#include "platform/messages.h"
+#include "player/key_preview.h"
+#include "player/player_texts.h"
+#include "player/slider_mapping.h"
+#include "player/transport_button.h"
+#include "player/window_placement.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyle>
+#include <QTimer>
+
+namespace quillon {
+
+namespace {
+
+constexpr QSize design_client_size(612, 371);
+constexpr QSize video_panel_size(1008, 620);
+const QColor gray(128, 128, 128);
+const QColor yellow(255, 255, 0);
+
+// "•" is U+2022 BULLET.
+const QString jump_caption = QString::fromUtf8("\u2022\u2022|\u2022\u2022");
+const QString reset_caption = QString::fromUtf8("|\u2022\u2022\u2022|");
+
+// Restores the default cursor however the activation sequence ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+class FlagGuard {
+public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+private:
+    bool& flag_;
+};
+
+MouseButton map_button(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::RightButton:
+        return MouseButton::right;
+    case Qt::MiddleButton:
+        return MouseButton::middle;
+    default:
+        return MouseButton::left;
+    }
+}
+
+void set_background(QWidget& widget, const QColor& colour) {
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, colour);
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+} // namespace
+
+Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget)
+    : video_(video), controller_(video, note_anchors_, state_, settings_),
+      event_sync_(controller_, *this), key_map_(*this, state_, settings_),
+      layout_(design_client_size) {
+    setWindowTitle(QString::fromLatin1(player_caption_initial));
+    set_background(*this, gray);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(13);
+    setFont(font);
+    resize(design_client_size);
+    create_controls(video_widget);
+    controller_.set_window_seam(this);
+    bind_video_events();
+    key_preview_ = std::make_unique<KeyPreview>(*this, key_map_);
+    place_on_screen();
+}
+
+Tmovie_form::~Tmovie_form() {
+    video_.set_events({});
+    key_preview_.reset();
+}
+
+void Tmovie_form::create_controls(QWidget* video_widget) {
+    movie_scrollbox_ = new QScrollArea(this);
+    movie_scrollbox_->setFrameShape(QFrame::NoFrame);
+    movie_scrollbox_->setWidgetResizable(false);
+    movie_scrollbox_->setFocusPolicy(Qt::ClickFocus);
+    movie_scrollbox_->setCursor(Qt::ArrowCursor);
+    set_background(*movie_scrollbox_->viewport(), gray);
+    layout_.add(movie_scrollbox_, QRect(0, 0, 612, 317),
+                anchor_left | anchor_top | anchor_right | anchor_bottom);
+
+    active_movie_ = video_widget;
+    active_movie_->setFixedSize(video_panel_size);
+    active_movie_->setCursor(Qt::ArrowCursor);
+    active_movie_->setFocusPolicy(Qt::ClickFocus);
+    movie_scrollbox_->setWidget(active_movie_);
+
+    dummy_trackbar_ = new QSlider(Qt::Horizontal, this);
+    dummy_trackbar_->setRange(0, 10);
+    dummy_trackbar_->setValue(5);
+    dummy_trackbar_->setTickInterval(1);
+    dummy_trackbar_->setTickPosition(QSlider::TicksBelow);
+    dummy_trackbar_->setFocusPolicy(Qt::StrongFocus);
+    layout_.add(dummy_trackbar_, QRect(4, 327, 0, 13), anchor_left | anchor_bottom);
+
+    position_trackbar_ = new QSlider(Qt::Horizontal, this);
+    position_trackbar_->setRange(0, slider_max);
+    position_trackbar_->setPageStep(10);
+    position_trackbar_->setSingleStep(1);
+    position_trackbar_->setTickInterval(20);
+    position_trackbar_->setTickPosition(QSlider::TicksAbove);
+    position_trackbar_->setFocusPolicy(Qt::ClickFocus);
+    position_trackbar_->setEnabled(false);
+    layout_.add(position_trackbar_, QRect(40, 319, 296, 30),
+                anchor_left | anchor_right | anchor_bottom);
+    connect(position_trackbar_, &QSlider::valueChanged, this,
+            [this] { position_trackbarChange(); });
+
+    create_buttons();
+
+    status_bar_ = new QLabel(this);
+    QFont status_font(QStringLiteral("Arial"));
+    status_font.setBold(true);
+    status_font.setPixelSize(12);
+    status_bar_->setFont(status_font);
+    status_bar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status_bar_->setTextFormat(Qt::PlainText);
+    QPalette status_palette = status_bar_->palette();
+    status_palette.setColor(QPalette::WindowText, Qt::black);
+    status_bar_->setPalette(status_palette);
+    set_background(*status_bar_, QApplication::palette().color(QPalette::Button));
+    layout_.add(status_bar_, QRect(0, 354, 612, 17), anchor_left | anchor_right | anchor_bottom);
+
+    for (QObject* watched :
+         {static_cast<QObject*>(position_trackbar_), static_cast<QObject*>(active_movie_),
+          static_cast<QObject*>(movie_scrollbox_),
+          static_cast<QObject*>(movie_scrollbox_->viewport()), static_cast<QObject*>(status_bar_)})
+        watched->installEventFilter(this);
+}
+
+void Tmovie_form::create_buttons() {
+    struct ButtonDesign {
+        TransportButton*& button;
+        QString caption;
+        const char* hint;
+        int font_pixels;
+        QRect rect;
+        unsigned anchors;
+        bool enabled;
+        std::function<void()> action;
+    };
+    const unsigned right_bottom = anchor_right | anchor_bottom;
+    ButtonDesign designs[] = {
+        {play_button_, QStringLiteral("| >"), " stop / go ", 15, QRect(4, 324, 34, 23),
+         anchor_left | anchor_bottom, false,
+         [this] {
+             controller_.toggle_play_pause();
+         }},
+        {jump_button_, jump_caption, " jump to next note ", 15, QRect(338, 324, 34, 23),
+         right_bottom, false,
+         [this] {
+             controller_.jump_to_next_note();
+         }},
+        {reset_button_, reset_caption, " jump to first or final frame ", 15,
+         QRect(374, 324, 34, 23), right_bottom, false,
+         [this] {
+             controller_.reset_position();
+         }},
+        {options_button_, QStringLiteral("&options ...."), " show options menu ", 13,
+         QRect(410, 324, 74, 23), right_bottom, true,
+         [this] {
+             show_options_menu();
+         }},
+        {notes_button_, QStringLiteral("&notes"), " show or hide video notes ", 13,
+         QRect(486, 324, 48, 23), right_bottom, true,
+         [this] {
+             toggle_notes_window();
+         }},
+        {help_button_, QStringLiteral("? &help F1"), " show help information ", 13,
+         QRect(536, 324, 72, 23), right_bottom, true,
+         [this] {
+             show_help_page();
+         }},
+    };
+    for (ButtonDesign& design : designs) {
+        design.button = new TransportButton(design.caption, QString::fromLatin1(design.hint),
+                                            design.font_pixels, this);
+        design.button->setEnabled(design.enabled);
+        layout_.add(design.button, design.rect, design.anchors);
+        design.button->on_mouse_up = [this, action = design.action](Qt::MouseButton) {
+            action();
+            park_focus();
+        };
+    }
+}
+
+void Tmovie_form::place_on_screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    const int frame_height = frameGeometry().height() - height();
+    const int frame_width = frameGeometry().width() - width();
+    const PlayerPlacement placement =
+        place_player_window(area.width(), area.height(), frame_height);
+    int client_height = height();
+    if (placement.client_height)
+        client_height = *placement.client_height;
+    else if (placement.outer_height)
+        client_height = *placement.outer_height - frame_height;
+    resize(placement.outer_width - frame_width, client_height);
+    move(area.left() + placement.left, area.top() + placement.top.value_or(y()));
+    layout_.apply(size());
+}
+
+void Tmovie_form::bind_video_events() {
+    VideoEvents events;
+    events.open_state_change = [this](int old_state, int new_state) {
+        report_errors([&] { active_movieOpenStateChange(old_state, new_state); });
+    };
+    events.play_state_change = [this](int old_state, int new_state) {
+        report_errors([&] { active_moviePlayStateChange(old_state, new_state); });
+    };
+    events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
+        report_errors([&] { active_moviePositionChange(); });
+    };
+    video_.set_events(std::move(events));
+}
+
+void Tmovie_form::attach_notes_form(Tnotes_form& notes_form) {
+    notes_form_ = &notes_form;
+    notes_form_->raise();
+}
+
+void Tmovie_form::FormActivate() {
+    if (video_.open_state() == open_state_open || activating_ || !notes_form_)
+        return;
+    FlagGuard activating(activating_);
+    WaitCursor wait_cursor;
+    notes_form_->load_notes_page(QStringLiteral("video_no_codec.htm"));
+    notes_form_->show_notes_window();
+    // The component is normally ready at once; the wait ends when the program is closed.
+    while (video_.ready_state() != ready_state_complete) {
+        if (closing_)
+            return;
+        QEventLoop pause;
+        QTimer::singleShot(50, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    video_.set_file_name((notes_form_->program_folder() + "video_video.avi").toStdString());
+    video_.open();
+    park_focus();
+    state_.windows_ready = true;
+}
+
+void Tmovie_form::active_movieOpenStateChange(int, int new_state) {
+    event_sync_.open_state_change(new_state);
+}
+
+void Tmovie_form::active_moviePlayStateChange(int, int new_state) {
+    event_sync_.play_state_change(new_state);
+}
+
+void Tmovie_form::active_moviePositionChange() {
+    event_sync_.position_change();
+}
+
+void Tmovie_form::position_trackbarEnter() {
+    state_.slider_in_use = true;
+}
+
+void Tmovie_form::position_trackbarExit() {
+    state_.slider_in_use = false;
+}
+
+void Tmovie_form::position_trackbarChange() {
+    if (!state_.slider_in_use)
+        return;
+    controller_.seek_to_frame(
+        frame_for_slider_position(position_trackbar_->value(), controller_.frame_count()));
+}
+
+void Tmovie_form::toggle_notes_window() {
+    if (!notes_form_)
+        return;
+    if (notes_form_->isVisible())
+        notes_form_->hide_notes_window();
+    else
+        notes_form_->show_notes_window();
+}
+
+QPoint Tmovie_form::options_menu_position() const {
+    const QRect outer = frameGeometry();
+    return QPoint(outer.left() + outer.width() / 3, outer.top() + 120);
+}
+
+void Tmovie_form::show_options_menu() {
+    if (notes_form_)
+        notes_form_->popup_options_menu(options_menu_position());
+}
+
+void Tmovie_form::park_focus() {
+    if (dummy_trackbar_->isVisible())
+        dummy_trackbar_->setFocus(Qt::OtherFocusReason);
+}
+
+bool Tmovie_form::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !activated_) {
+        // Only the first activation opens the video: later ones come from switching between
+        // programs or closing a box, and must not reload the no-codec page.
+        activated_ = true;
+        const bool result = QWidget::event(event);
+        FormActivate();
+        return result;
+    }
+    return QWidget::event(event);
+}
+
+void Tmovie_form::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const QSize old_size = event->oldSize();
+    layout_.apply(size());
+    if (notes_form_ && old_size.isValid())
+        notes_form_->move(notes_form_->x() + width() - old_size.width(), notes_form_->y());
+    FormResize();
+}
+
+void Tmovie_form::FormResize() {
+    if (!notes_form_)
+        return;
+    const NotesGeometry current{notes_form_->x(), notes_form_->width(), notes_form_->height()};
+    const auto geometry = notes_geometry_after_resize(state_.windows_ready,
+                                                      scrollbox_client_height(), width(), current);
+    if (!geometry)
+        return;
+    notes_form_->setGeometry(geometry->left, notes_form_->y(), geometry->outer_width,
+                             geometry->outer_height);
+}
+
+void Tmovie_form::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    event->accept();
+}
+
+void Tmovie_form::mousePressEvent(QMouseEvent* event) {
+    FormMouseDown(event->button());
+    event->accept();
+}
+
+void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
+    key_map_.form_mouse_down(map_button(button));
+}
+
+bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == position_trackbar_) {
+        if (type == QEvent::FocusIn)
+            position_trackbarEnter();
+        else if (type == QEvent::FocusOut)
+            position_trackbarExit();
+        return false;
+    }
+    if (type == QEvent::FocusIn && (watched == active_movie_ || watched == movie_scrollbox_)) {
+        // active_movieEnter, movie_scrollboxEnter: the focus goes straight back.
+        QMetaObject::invokeMethod(
+            this, [this] { park_focus(); }, Qt::QueuedConnection);
+        return false;
+    }
+    if (type != QEvent::MouseButtonPress)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (watched == movie_scrollbox_->viewport() &&
+        active_movie_->geometry().contains(mouse->position().toPoint()))
+        return false; // passed up from the picture, which has had it already
+    if (watched == active_movie_ || watched == movie_scrollbox_->viewport() ||
+        watched == status_bar_) {
+        const Qt::MouseButton button = mouse->button();
+        // The picture handles its own left click (play or pause) after this.
+        QMetaObject::invokeMethod(
+            this, [this, button] { report_errors([&] { FormMouseDown(button); }); },
+            Qt::QueuedConnection);
+        return watched == status_bar_;
+    }
+    return false;
+}
+
+void Tmovie_form::set_player_caption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void Tmovie_form::set_notes_caption(const std::string& caption) {
+    if (notes_form_)
+        notes_form_->set_caption(QString::fromStdString(caption));
+}
+
+void Tmovie_form::set_frame_counter(const std::string& text) {
+    status_bar_->setText(QString::fromStdString(text));
+}
+
+void Tmovie_form::set_status_playing_colour(bool playing) {
+    set_background(*status_bar_,
+                   playing ? yellow : QApplication::palette().color(QPalette::Button));
+}
+
+void Tmovie_form::set_transport_enabled(bool enabled) {
+    play_button_->setEnabled(enabled);
+    jump_button_->setEnabled(enabled);
+    reset_button_->setEnabled(enabled);
+    position_trackbar_->setEnabled(enabled);
+}
+
+void Tmovie_form::set_position_slider(int position) {
+    position_trackbar_->setValue(position);
+}
+
+void Tmovie_form::set_notes_window_visible(bool visible) {
+    if (!notes_form_)
+        return;
+    if (visible)
+        notes_form_->show_notes_window();
+    else
+        notes_form_->hide_notes_window();
+}
+
+std::string Tmovie_form::load_notes_document() {
+    if (!notes_form_)
+        return {};
+    notes_form_->load_notes_page(QStringLiteral("video_notes.htm"));
+    return notes_form_->html_view().anchor_names().toStdString();
+}
+
+void Tmovie_form::scroll_notes_to_anchor(const std::string& name) {
+    if (notes_form_)
+        notes_form_->html_view().scroll_to_anchor(QString::fromStdString(name));
+}
+
+void Tmovie_form::reset_focus_slider() {
+    dummy_trackbar_->setValue(5);
+}
+
+bool Tmovie_form::video_open() const {
+    return controller_.video_open();
+}
+
+void Tmovie_form::show_help_page() {
+    if (notes_form_)
+        notes_form_->show_help_page();
+}
+
+int Tmovie_form::notes_scroll_offset() const {
+    return notes_form_ ? notes_form_->html_view().scroll_offset() : 0;
+}
+
+void Tmovie_form::set_notes_scroll_offset(int offset) {
+    if (notes_form_)
+        notes_form_->html_view().set_scroll_offset(offset);
+}
+
+int Tmovie_form::notes_scroll_step() const {
+    return notes_form_ ? notes_form_->html_view().scroll_step() : 0;
+}
+
+void Tmovie_form::select_all_notes() {
+    if (notes_form_)
+        notes_form_->html_view().select_all();
+}
+
+void Tmovie_form::copy_notes_selection() {
+    if (notes_form_)
+        notes_form_->html_view().copy_selection();
+}
+
+void Tmovie_form::reduce_text_size() {
+    if (notes_form_)
+        notes_form_->help_popup_menu().reduce_text_size_popup_entryClick();
+}
+
+void Tmovie_form::increase_text_size() {
+    if (notes_form_)
+        notes_form_->help_popup_menu().increase_text_size_popup_entryClick();
+}
+
+void Tmovie_form::minimise_application() {
+    showMinimized();
+}
+
+void Tmovie_form::close_player_window() {
+    close();
+}
+
+int Tmovie_form::scrollbox_client_height() const {
+    const QSize box = movie_scrollbox_->size();
+    const QSize content = active_movie_->size();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    bool horizontal_bar = content.width() > box.width();
+    const bool vertical_bar = content.height() > box.height() - (horizontal_bar ? bar : 0);
+    if (vertical_bar && !horizontal_bar)
+        horizontal_bar = content.width() > box.width() - bar;
+    return box.height() - (horizontal_bar ? bar : 0);
+}
+
+int Tmovie_form::player_client_width() const {
+    return width();
+}
+
+} // namespace quillon
