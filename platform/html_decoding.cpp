@@ -1,0 +1,277 @@
+#include "platform/html_decoding.h"
+
+#include <QList>
+#include <QStringConverter>
+#include <QStringDecoder>
+#include <optional>
+
+namespace quillon {
+namespace {
+
+// The scan follows the pre-scan of the HTML standard, over the whole page rather than its
+// first 1,024 bytes: a declaration further down is still honoured, as browsers do when their
+// parser meets it later.
+class CharsetScanner {
+public:
+    explicit CharsetScanner(const QByteArray& bytes) : b_(bytes) {}
+
+    QByteArray run() {
+        while (pos_ < b_.size()) {
+            if (starts_with("<!--")) {
+                skip_comment();
+            } else if (starts_with_ci("<meta") && is_space_or_slash(at(pos_ + 5))) {
+                pos_ += 5;
+                if (auto charset = read_meta())
+                    return *charset;
+            } else if (at(pos_) == '<' && (is_letter(at(pos_ + 1)) ||
+                                           (at(pos_ + 1) == '/' && is_letter(at(pos_ + 2))))) {
+                skip_tag();
+            } else if (starts_with("<!") || starts_with("</") || starts_with("<?")) {
+                const qsizetype end = b_.indexOf('>', pos_ + 2);
+                pos_ = end < 0 ? b_.size() : end + 1;
+            } else {
+                ++pos_;
+            }
+            if (aborted_)
+                return {};
+        }
+        return {};
+    }
+
+private:
+    struct Attribute {
+        QByteArray name;
+        QByteArray value;
+    };
+
+    char at(qsizetype i) const { return i < b_.size() ? b_.at(i) : '\0'; }
+    bool at_end() const { return pos_ >= b_.size(); }
+    static bool is_space(char c) {
+        return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
+    }
+    static bool is_space_or_slash(char c) { return is_space(c) || c == '/'; }
+    static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+    static char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+    bool starts_with(const char* s) const { return b_.mid(pos_, qstrlen(s)) == s; }
+    bool starts_with_ci(const char* s) const {
+        return b_.mid(pos_, qstrlen(s)).toLower() == QByteArray(s);
+    }
+
+    void skip_comment() {
+        // "<!-->" and "<!--->" end where they start, as the standard's search for "-->" from
+        // the second dash allows.
+        const qsizetype end = b_.indexOf("-->", pos_ + 2);
+        pos_ = end < 0 ? b_.size() : end + 3;
+    }
+
+    void skip_tag() {
+        while (!at_end() && !is_space(at(pos_)) && at(pos_) != '>')
+            ++pos_;
+        while (read_attribute()) {
+        }
+    }
+
+    // One attribute from pos_, or nothing at '>' or at the end (the end aborts the scan).
+    std::optional<Attribute> read_attribute() {
+        while (!at_end() && (is_space(at(pos_)) || at(pos_) == '/'))
+            ++pos_;
+        if (at_end())
+            return abort();
+        if (at(pos_) == '>')
+            return std::nullopt;
+        Attribute a;
+        for (;; ++pos_) {
+            if (at_end())
+                return abort();
+            const char c = at(pos_);
+            if (c == '=' && !a.name.isEmpty()) {
+                ++pos_;
+                return read_value(a);
+            }
+            if (is_space(c))
+                break;
+            if (c == '/' || c == '>')
+                return a;
+            a.name.append(lower(c));
+        }
+        while (!at_end() && is_space(at(pos_)))
+            ++pos_;
+        if (at_end())
+            return abort();
+        if (at(pos_) != '=')
+            return a;
+        ++pos_;
+        return read_value(a);
+    }
+
+    std::optional<Attribute> read_value(Attribute& a) {
+        while (!at_end() && is_space(at(pos_)))
+            ++pos_;
+        if (at_end())
+            return abort();
+        const char first = at(pos_);
+        if (first == '"' || first == '\'') {
+            for (++pos_;; ++pos_) {
+                if (at_end())
+                    return abort();
+                if (at(pos_) == first) {
+                    ++pos_;
+                    return a;
+                }
+                a.value.append(lower(at(pos_)));
+            }
+        }
+        if (first == '>')
+            return a;
+        for (;; ++pos_) {
+            if (at_end())
+                return abort();
+            const char c = at(pos_);
+            if (is_space(c) || c == '>')
+                return a;
+            a.value.append(lower(c));
+        }
+    }
+
+    std::optional<Attribute> abort() {
+        aborted_ = true;
+        return std::nullopt;
+    }
+
+    std::optional<QByteArray> read_meta() {
+        QList<QByteArray> seen;
+        bool got_pragma = false;
+        std::optional<bool> need_pragma;
+        QByteArray charset;
+        while (auto a = read_attribute()) {
+            if (seen.contains(a->name))
+                continue;
+            seen.append(a->name);
+            if (a->name == "http-equiv") {
+                got_pragma = got_pragma || a->value == "content-type";
+            } else if (a->name == "content" && charset.isEmpty()) {
+                const QByteArray found = charset_from_content(a->value);
+                if (!found.isEmpty()) {
+                    charset = found;
+                    need_pragma = true;
+                }
+            } else if (a->name == "charset") {
+                charset = a->value.trimmed();
+                need_pragma = false;
+            }
+        }
+        if (aborted_ || !need_pragma || (*need_pragma && !got_pragma) || charset.isEmpty())
+            return std::nullopt;
+        if (charset.startsWith("utf-16") || charset == "unicode" || charset == "ucs-2" ||
+            charset == "unicodefffe" || charset == "csunicode" || charset == "iso-10646-ucs-2")
+            return QByteArray("utf-8");
+        if (!QStringDecoder(charset.constData()).isValid() &&
+            !QStringDecoder(normalised_iso_label(charset).constData()).isValid())
+            return std::nullopt; // an unknown name counts as none: the next META may do
+        return charset;
+    }
+
+    static QByteArray charset_from_content(const QByteArray& content) {
+        qsizetype i = 0;
+        for (;;) {
+            i = content.indexOf("charset", i);
+            if (i < 0)
+                return {};
+            i += 7;
+            while (i < content.size() && is_space(content.at(i)))
+                ++i;
+            if (i < content.size() && content.at(i) == '=')
+                break;
+        }
+        ++i;
+        while (i < content.size() && is_space(content.at(i)))
+            ++i;
+        if (i >= content.size())
+            return {};
+        const char q = content.at(i);
+        if (q == '"' || q == '\'') {
+            const qsizetype end = content.indexOf(q, i + 1);
+            return end < 0 ? QByteArray() : content.mid(i + 1, end - i - 1).trimmed();
+        }
+        qsizetype end = i;
+        while (end < content.size() && !is_space(content.at(end)) && content.at(end) != ';')
+            ++end;
+        return content.mid(i, end - i);
+    }
+
+public:
+    // "iso8859-2", "iso_8859-2" and "iso88592" are names browsers accept that ICU does not.
+    static QByteArray normalised_iso_label(const QByteArray& label) {
+        QByteArray rest;
+        if (label.startsWith("iso8859") || label.startsWith("iso_8859") ||
+            label.startsWith("iso-8859"))
+            rest = label.mid(label.indexOf("8859") + 4);
+        else
+            return label;
+        if (rest.startsWith('-') || rest.startsWith('_'))
+            rest = rest.mid(1);
+        return "iso-8859-" + rest;
+    }
+
+private:
+    const QByteArray& b_;
+    qsizetype pos_ = 0;
+    bool aborted_ = false;
+};
+
+bool names_windows_1252(const QByteArray& label) {
+    static const QList<QByteArray> names = {
+        "windows-1252", "cp1252",         "x-cp1252", "latin1",     "l1",
+        "iso-8859-1",   "iso8859-1",      "iso88591", "iso_8859-1", "iso_8859-1:1987",
+        "iso-ir-100",   "csisolatin1",    "cp819",    "ibm819",     "ascii",
+        "us-ascii",     "ansi_x3.4-1968", "iso-ir-6", "iso646-us",  "csascii",
+        "us",           "cp367",          "ibm367"};
+    return names.contains(label);
+}
+
+std::optional<DecodedHtml> decode_by_byte_order_mark(const QByteArray& bytes) {
+    const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
+    if (!bom)
+        return std::nullopt;
+    QStringDecoder decoder(*bom); // skips the mark
+    DecodedHtml result;
+    result.text = decoder.decode(bytes);
+    result.encoding = QStringConverter::nameForEncoding(*bom);
+    return result;
+}
+
+} // namespace
+
+QByteArray declared_html_charset(const QByteArray& bytes) {
+    return CharsetScanner(bytes).run();
+}
+
+QString decode_windows_1252(const QByteArray& bytes) {
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = (byte >= 0x80 && byte < 0xA0) ? QChar(high[byte - 0x80]) : QChar(byte);
+    }
+    return text;
+}
+
+DecodedHtml decode_html(const QByteArray& bytes) {
+    if (auto by_mark = decode_by_byte_order_mark(bytes))
+        return *by_mark;
+    const QByteArray charset = declared_html_charset(bytes);
+    if (!charset.isEmpty() && !names_windows_1252(charset)) {
+        QStringDecoder decoder(charset.constData());
+        if (!decoder.isValid())
+            decoder = QStringDecoder(CharsetScanner::normalised_iso_label(charset).constData());
+        if (decoder.isValid())
+            return {decoder.decode(bytes), charset};
+    }
+    return {decode_windows_1252(bytes), "windows-1252"};
+}
+
+} // namespace quillon

@@ -1,0 +1,95 @@
+#pragma once
+// The notes viewer: HTML pages on QTextBrowser, laid out at the process-wide pixels per inch,
+// with case-insensitive anchors (including those Qt's import drops), raw link texts in its
+// events, and the designed look (light cyan page, Arial 12 pt, red link under the pointer).
+
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QTextBrowser>
+#include <functional>
+#include <memory>
+
+namespace quillon {
+
+class LayoutResolutionDevice;
+
+struct ReadingPosition {
+    int block = -1;
+    int offset = 0;
+};
+
+class HtmlViewer : public QTextBrowser {
+public:
+    explicit HtmlViewer(QWidget* parent = nullptr);
+    ~HtmlViewer() override;
+
+    static int pixels_per_inch();
+    static void set_pixels_per_inch(int ppi);
+
+    // Loads, lays out and shows the file; "path#name" also goes to the anchor. Throws
+    // UserError "Can't locate file: <path>" when the file cannot be read; the page stays.
+    void load_file(const QString& path);
+    // Shows the HTML made of the lines, each followed by a line break.
+    void load_html_lines(const QStringList& lines);
+
+    QString anchor_names() const;
+    bool scroll_to_anchor(const QString& name);
+
+    ReadingPosition reading_position() const;
+    void set_reading_position(const ReadingPosition& position);
+    int scroll_offset() const;
+    void set_scroll_offset(int offset);
+    int scroll_step() const;
+    void set_scroll_step(int pixels);
+
+    void select_all();
+    void copy_selection();
+
+    QString document_title() const;
+    double print_scale() const { return print_scale_; }
+    void set_print_scale(double scale);
+    QString loaded_file() const { return loaded_file_; }
+
+    // The designed look, which the header viewer of printing copies.
+    static QColor default_background();
+    static QString default_font_family() { return QStringLiteral("Arial"); }
+    static QString default_pre_font_family() { return QStringLiteral("Courier New"); }
+
+    // Events (plain callbacks, called on the UI thread).
+    std::function<bool(const QString& link_text)> on_hot_spot_click;   // true: handled
+    std::function<void(const QString& link_text)> on_hot_spot_covered; // "" when leaving
+    std::function<void()> on_enter;
+    std::function<void(const QPoint& global_pos)> on_context_menu;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Page;
+    void show_page(const QString& html, const QString& folder);
+    void ensure_geometry();
+    void ensure_layout();
+    int anchor_y(int position) const;
+    void set_covered_link(const QString& link);
+    void update_link_colours();
+
+    std::unique_ptr<Page> page_;
+    QString loaded_file_;
+    double print_scale_ = 1.0;
+    QString covered_link_;
+    QString pressed_link_;
+    QPoint press_position_;
+    QSet<QString> visited_links_;
+};
+
+} // namespace quillon

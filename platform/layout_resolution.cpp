@@ -1,0 +1,128 @@
+#include "platform/layout_resolution.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <cmath>
+#include <vector>
+
+namespace quillon {
+
+int screen_logical_dpi() {
+    if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi))
+        return 96;
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return qRound(screen->logicalDotsPerInchY());
+    return 96;
+}
+
+LayoutResolutionDevice::LayoutResolutionDevice(int pixels_per_inch)
+    : ppi_(pixels_per_inch),
+      dpi_(std::max(1, int(std::lround(pixels_per_inch * screen_logical_dpi() / 108.0)))) {}
+
+double LayoutResolutionDevice::point_size_for(double points) const {
+    const double pixels = std::max(1.0, std::round(ppi_ * points / 72.0));
+    return pixels * 72.0 / dpi_;
+}
+
+int LayoutResolutionDevice::pixel_size_for(double page_pixels) const {
+    return std::max(1, int(std::lround(page_pixels * ppi_ / 108.0)));
+}
+
+int LayoutResolutionDevice::metric(PaintDeviceMetric metric) const {
+    constexpr int side = 4096; // the layout never asks for the device's size
+    switch (metric) {
+    case PdmWidth:
+    case PdmHeight:
+        return side;
+    case PdmWidthMM:
+    case PdmHeightMM:
+        return int(side * 25.4 / dpi_);
+    case PdmNumColors:
+        return INT_MAX;
+    case PdmDepth:
+        return 32;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return dpi_;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    }
+    return 0;
+}
+
+namespace {
+
+bool has_explicit_size(const QTextFormat& format) {
+    return format.hasProperty(QTextFormat::FontPointSize) ||
+           format.hasProperty(QTextFormat::FontPixelSize);
+}
+
+QTextCharFormat converted(QTextCharFormat format, const LayoutResolutionDevice& device) {
+    if (format.hasProperty(QTextFormat::FontPixelSize)) {
+        const int pixels = device.pixel_size_for(format.intProperty(QTextFormat::FontPixelSize));
+        format.clearProperty(QTextFormat::FontPixelSize);
+        format.setProperty(QTextFormat::FontPointSize, pixels * 72.0 / device.device_dpi());
+    } else if (format.hasProperty(QTextFormat::FontPointSize)) {
+        format.setFontPointSize(device.point_size_for(format.fontPointSize()));
+    }
+    return format;
+}
+
+struct Restyle {
+    int begin;
+    int end;
+    int format_index;
+};
+
+} // namespace
+
+void apply_layout_resolution(QTextDocument& document, const LayoutResolutionDevice& device,
+                             const QString& default_family) {
+    QFont font(default_family);
+    font.setPointSizeF(device.point_size_for(12));
+    document.setDefaultFont(font);
+
+    const QList<QTextFormat> formats = document.allFormats();
+    QHash<int, QTextCharFormat> conversions;
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        if (formats[i].isCharFormat() && has_explicit_size(formats[i]))
+            conversions.insert(int(i), converted(formats[i].toCharFormat(), device));
+    if (conversions.isEmpty())
+        return;
+
+    std::vector<Restyle> restyles;
+    std::vector<std::pair<int, int>> block_restyles; // block position, format index
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (conversions.contains(block.charFormatIndex()))
+            block_restyles.emplace_back(block.position(), block.charFormatIndex());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (conversions.contains(fragment.charFormatIndex()))
+                restyles.push_back({fragment.position(), fragment.position() + fragment.length(),
+                                    fragment.charFormatIndex()});
+        }
+    }
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Restyle& r : restyles) {
+        cursor.setPosition(r.begin);
+        cursor.setPosition(r.end, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(conversions.value(r.format_index));
+    }
+    for (const auto& [position, index] : block_restyles) {
+        cursor.setPosition(position);
+        cursor.setBlockCharFormat(conversions.value(index));
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace quillon
