@@ -171,7 +171,16 @@ void KeyMap::form_key_up(int& key, Modifiers) {
     if (key != vk::space)
         return;
     key = 0;
-    if (!commands_.video_open() || !state_.space_held)
+    if (commands_.video_open())
+        release_space_bar();
+}
+
+void KeyMap::forget_held_space_bar() {
+    release_space_bar();
+}
+
+void KeyMap::release_space_bar() {
+    if (!state_.space_held)
         return;
     state_.space_held = false;
     if (!settings_.space_toggles_play)

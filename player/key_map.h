@@ -130,6 +130,10 @@ public:
     // Key down and key up: setting key to 0 consumes it, so that no control handles it.
     void form_key_down(int& key, Modifiers modifiers);
     void form_key_up(int& key, Modifiers modifiers);
+    // The space bar's release will not come (the keyboard went to another window): acts as
+    // that release would have, so the video does not play on in hold mode and the next
+    // press is not taken for an automatic repeat.
+    void forget_held_space_bar();
     // Whether form_key_down consumes this key; answers without acting.
     static bool consumes_key_down(int key, Modifiers modifiers);
 
@@ -147,6 +151,7 @@ public:
     int wheel_remainder() const { return wheel_total_; }
 
 private:
+    void release_space_bar();
     void scroll_notes_by(int pixels);
 
     KeyCommands& commands_;

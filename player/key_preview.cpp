@@ -27,6 +27,11 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Wheel:
         return in_player_window(watched) && wheel(static_cast<QWheelEvent&>(*event));
+    case QEvent::WindowDeactivate:
+        // The space bar's release now goes to another window.
+        if (watched == player_window_)
+            key_map_.forget_held_space_bar();
+        return false;
     default:
         return false;
     }
@@ -59,6 +64,9 @@ bool KeyPreview::is_first_key_receiver(QObject* watched) const {
 
 bool KeyPreview::key_press(QKeyEvent& event) {
     const int code = virtual_key_code(event.key(), event.modifiers());
+    // A fresh press of a space bar still held down: its release went to another window.
+    if (code == vk::space && !event.isAutoRepeat())
+        key_map_.forget_held_space_bar();
     int key = code;
     key_map_.form_key_down(key, key_modifiers(event.modifiers()));
     return code != 0 && key == 0;

@@ -256,3 +256,20 @@ TEST_F(KeyMapTest, RightPressOpensTheMenuAndEveryPressParks) {
     map.form_mouse_down(MouseButton::right);
     EXPECT_EQ(commands.log, (Log{"show_options_menu", "park_focus"}));
 }
+
+TEST_F(KeyMapTest, ForgettingAHeldSpaceBarActsAsItsRelease) {
+    settings.space_toggles_play = false;
+    key_down(vk::space);
+    map.forget_held_space_bar();
+    EXPECT_FALSE(state.space_held);
+    EXPECT_FALSE(commands.playing);
+    map.forget_held_space_bar(); // nothing held: nothing happens
+    EXPECT_EQ(commands.count("pause"), 1);
+
+    settings.space_toggles_play = true;
+    key_down(vk::space);
+    map.forget_held_space_bar();
+    EXPECT_TRUE(commands.playing);
+    key_down(vk::space);
+    EXPECT_FALSE(commands.playing);
+}

@@ -97,6 +97,24 @@ TEST_F(KeyPreviewTest, AutoRepeatReleasesAreDropped) {
     EXPECT_EQ(commands.count("pause"), 1);
 }
 
+TEST_F(KeyPreviewTest, SpaceBarReleaseLostToAnotherWindow) {
+    KeyPreview preview(window, map);
+    // Toggle mode: the release went elsewhere; the next fresh press still toggles.
+    send_key(focus_holder, QEvent::KeyPress, Qt::Key_Space);
+    send_key(focus_holder, QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_EQ(commands.count("toggle_play_pause"), 2);
+    EXPECT_FALSE(commands.playing);
+
+    // Hold mode: the player window loses the keyboard while the space bar is down.
+    settings.space_toggles_play = false;
+    send_key(focus_holder, QEvent::KeyPress, Qt::Key_Space);
+    EXPECT_TRUE(commands.playing);
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QApplication::sendEvent(&window, &deactivate);
+    EXPECT_FALSE(commands.playing);
+    EXPECT_FALSE(state.space_held);
+}
+
 TEST_F(KeyPreviewTest, KeysInTheNotesFrameReachTheMapOncePerEvent) {
     KeyPreview preview(window, map);
     activate(window, *notes_view);
