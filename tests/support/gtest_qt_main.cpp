@@ -1,5 +1,8 @@
-// One main for every test program: a QApplication (offscreen unless a display is chosen),
-// the C numeric locale that libmpv needs, then GoogleTest.
+// One main for every test program: the program's own application class (which reports
+// what a handler throws), offscreen unless a display is chosen, the C numeric locale that
+// libmpv needs, then GoogleTest.
+
+#include "platform/messages.h"
 
 #include <QApplication>
 #include <clocale>
@@ -9,7 +12,7 @@
 int main(int argc, char** argv) {
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
+    quillon::QuillonApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,263 @@
+// The player window with its notes window, driven through a scripted video component.
+
+#include "notes/notes_unit.h"
+#include "platform/html_viewer.h"
+#include "platform/messages.h"
+#include "player/movie_unit.h"
+#include "player/transport_button.h"
+#include "support/scripted_video.h"
+#include "support/tutorial_folder.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QSlider>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillon;
+using quillon::testing::ScriptedVideo;
+using quillon::testing::TutorialFolder;
+
+namespace {
+
+const QStringList four_notes = {"00000_0", "00150_a", "00150_b", "00400_x"};
+
+class PlayerWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.write("video_no_codec.htm", "<html><body><p>Opening the video...</p></body></html>");
+        folder.write("video_notes.htm", TutorialFolder::notes_page(four_notes));
+        video.will_open(1000);
+        set_message_hooks({[this](const QString& text) { messages << text; },
+                           [](const QString&) { return false; },
+                           [this](const QString& text) {
+                               errors << text;
+                           }});
+    }
+
+    void TearDown() override {
+        notes.reset();
+        form.reset();
+        set_message_hooks({});
+    }
+
+    void create() {
+        // The form takes the picture widget as its child.
+        auto picture = std::make_unique<QWidget>();
+        form = std::make_unique<Tmovie_form>(video, picture.release());
+        notes = std::make_unique<Tnotes_form>(form.get(), *form, form->controller(), folder.path());
+        form->attach_notes_form(*notes);
+        form->show();
+        QApplication::processEvents();
+    }
+
+    // The activation sequence, whether or not the platform activated the window already.
+    void activate() {
+        create();
+        if (!form->state().windows_ready && errors.isEmpty())
+            form->FormActivate();
+    }
+
+    void open() {
+        activate();
+        video.tick();
+    }
+
+    QString caption() const { return form->windowTitle(); }
+
+    TutorialFolder folder;
+    ScriptedVideo video;
+    std::unique_ptr<Tmovie_form> form;
+    std::unique_ptr<Tnotes_form> notes;
+    QStringList messages;
+    QStringList errors;
+};
+
+void release_on(QWidget& widget, Qt::MouseButton button) {
+    const QPointF centre(widget.width() / 2.0, widget.height() / 2.0);
+    const QPointF global = widget.mapToGlobal(centre);
+    QMouseEvent press(QEvent::MouseButtonPress, centre, global, button, button, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, button, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+    QApplication::sendEvent(&widget, &release);
+}
+
+} // namespace
+
+TEST_F(PlayerWindow, ActivationShowsTheNoCodecPageAndOpensTheVideo) {
+    video.will_open(std::nullopt); // nothing arrives yet: look at the state while opening
+    activate();
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_no_codec.htm");
+    ASSERT_EQ(video.opened_files.size(), 1u);
+    EXPECT_EQ(QString::fromStdString(video.opened_files[0]), folder.path() + "video_video.avi");
+    EXPECT_TRUE(form->state().windows_ready);
+    EXPECT_FALSE(form->play_button().isEnabled());
+    EXPECT_TRUE(form->options_button().isEnabled());
+    EXPECT_TRUE(form->dummy_trackbar().hasFocus());
+    EXPECT_TRUE(errors.isEmpty());
+    // A missing or unplayable video: no message of our own, the page stays.
+    video.tick();
+    EXPECT_FALSE(form->position_trackbar().isEnabled());
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_no_codec.htm");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(PlayerWindow, OpenLoadsTheNotesAndWritesTheTexts) {
+    open();
+    EXPECT_TRUE(form->play_button().isEnabled());
+    EXPECT_TRUE(form->jump_button().isEnabled());
+    EXPECT_TRUE(form->reset_button().isEnabled());
+    EXPECT_TRUE(form->position_trackbar().isEnabled());
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+    EXPECT_EQ(form->note_index().size(), 4);
+    EXPECT_EQ(caption(), "    Quillon  video  -  paused  at  frame  0");
+    EXPECT_EQ(notes->caption(), " notes          video paused at frame 0");
+    EXPECT_EQ(form->status_bar().text(),
+              "frame 0    of 999  Quillon video  (c) 2026 Quillon Software  ");
+    // A later activation changes nothing.
+    form->FormActivate();
+    EXPECT_EQ(video.opened_files.size(), 1u);
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+}
+
+TEST_F(PlayerWindow, PlayingColoursAndNotesVisibility) {
+    open();
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    form->controller().play();
+    video.tick();
+    EXPECT_EQ(caption(), "    Quillon  video  -  playing");
+    EXPECT_EQ(notes->caption(), " notes");
+    EXPECT_EQ(form->status_bar().palette().color(QPalette::Window), QColor(255, 255, 0));
+    EXPECT_FALSE(notes->isVisible()); // shown only while paused
+    video.script_position(152);
+    video.tick(); // passes the note at 150: pause
+    video.tick();
+    EXPECT_EQ(caption(), "    Quillon  video  -  paused  at  frame  152");
+    EXPECT_EQ(form->status_bar().palette().color(QPalette::Window), face);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_GT(notes->html_view().scroll_offset(), 0); // scrolled to note 00150_b
+}
+
+TEST_F(PlayerWindow, ControlsAsDesigned) {
+    create();
+    struct Case {
+        TransportButton& button;
+        const char* caption;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {form->play_button(), "| >", " stop / go "},
+        {form->jump_button(), "\u2022\u2022|\u2022\u2022", " jump to next note "},
+        {form->reset_button(), "|\u2022\u2022\u2022|", " jump to first or final frame "},
+        {form->options_button(), "&options ....", " show options menu "},
+        {form->notes_button(), "&notes", " show or hide video notes "},
+        {form->help_button(), "? &help F1", " show help information "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.button.text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.button.toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(c.button.focusPolicy(), Qt::NoFocus);
+    }
+    // Anchors: buttons keep their distance to the bottom right, the slider stretches.
+    const int w = form->width(), h = form->height();
+    EXPECT_EQ(form->help_button().geometry(), QRect(w - 612 + 536, h - 371 + 324, 72, 23));
+    EXPECT_EQ(form->play_button().geometry(), QRect(4, h - 371 + 324, 34, 23));
+    EXPECT_EQ(form->position_trackbar().geometry(), QRect(40, h - 371 + 319, w - 612 + 296, 30));
+    EXPECT_EQ(form->status_bar().geometry(), QRect(0, h - 17, w, 17));
+    EXPECT_EQ(form->movie_scrollbox().geometry(), QRect(0, 0, w, h - 371 + 317));
+    EXPECT_EQ(form->active_movie().size(), QSize(1008, 620));
+    EXPECT_EQ(form->dummy_trackbar().width(), 0);
+    EXPECT_EQ(form->position_trackbar().maximum(), 1000);
+}
+
+TEST_F(PlayerWindow, SliderSeeksOnlyWhileTheUserHoldsIt) {
+    video.will_open(1001);
+    open();
+    form->position_trackbar().setValue(500); // the system moving it: no seek
+    EXPECT_TRUE(video.seeks.empty());
+    form->position_trackbarEnter();
+    form->position_trackbar().setValue(250);
+    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{250});
+    video.tick();
+    form->position_trackbar().setValue(1000);
+    EXPECT_EQ(video.seeks.back(), 1000u);
+    video.tick();
+    EXPECT_EQ(form->position_trackbar().value(), 1000); // held: not moved by the video
+    form->position_trackbarExit();
+    EXPECT_FALSE(form->state().slider_in_use);
+}
+
+TEST_F(PlayerWindow, ButtonsActOnTheReleaseOfAnyMouseButton) {
+    open();
+    release_on(form->play_button(), Qt::RightButton);
+    EXPECT_EQ(video.play_state(), play_state_playing);
+    release_on(form->play_button(), Qt::LeftButton);
+    EXPECT_NE(video.play_state(), play_state_playing);
+    release_on(form->notes_button(), Qt::MiddleButton);
+    EXPECT_FALSE(notes->isVisible());
+    release_on(form->notes_button(), Qt::LeftButton);
+    EXPECT_TRUE(notes->isVisible());
+    EXPECT_TRUE(form->dummy_trackbar().hasFocus());
+}
+
+TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndNothingOpens) {
+    folder.remove("video_no_codec.htm");
+    activate();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_no_codec.htm");
+    EXPECT_TRUE(video.opened_files.empty());
+    EXPECT_FALSE(form->state().windows_ready);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
+    folder.remove("video_notes.htm");
+    open();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_notes.htm");
+    EXPECT_TRUE(form->play_button().isEnabled());
+    EXPECT_TRUE(form->note_index().empty());
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+    form->controller().play();
+    video.tick();
+    video.script_position(700);
+    video.tick();
+    EXPECT_EQ(video.play_state(), play_state_playing); // no note stops
+}
+
+TEST_F(PlayerWindow, NotesWithoutTheFirstNoteGiveAnEmptyIndex) {
+    folder.write("video_notes.htm", TutorialFolder::notes_page({"00010_a", "00100_b"}));
+    open();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(form->note_index().empty());
+}
+
+TEST_F(PlayerWindow, NotesWindowPlacementAndTheResizeRule) {
+    open();
+    const int box = form->movie_scrollbox().viewport()->height();
+    EXPECT_EQ(notes->height(), box - 16);
+    EXPECT_EQ(notes->y(), 8);
+    const int gap = box >= 620 ? 4 : 24;
+    EXPECT_EQ(notes->x() + notes->width(), form->width() - gap);
+    EXPECT_EQ(notes->client_size().width(), 300);
+
+    form->resize(900, 500); // the video box is now short: keep 24 pixels from the right
+    QApplication::processEvents();
+    const int short_box = form->movie_scrollbox().viewport()->height();
+    ASSERT_LT(short_box, 620);
+    EXPECT_EQ(notes->height(), short_box - 16);
+    EXPECT_LE(notes->x() + notes->width(), 900 - 24);
+}
+
+TEST_F(PlayerWindow, OptionsMenuOpensAtAThirdOfTheWidth) {
+    create();
+    form->move(4, 4);
+    const QRect outer = form->frameGeometry();
+    EXPECT_EQ(form->options_menu_position(),
+              QPoint(outer.left() + outer.width() / 3, outer.top() + 120));
+}
