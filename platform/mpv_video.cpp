@@ -1,0 +1,610 @@
+#include "platform/mpv_video.h"
+
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <mpv/client.h>
+#include <mpv/render.h>
+#include <vector>
+
+namespace quillon {
+
+namespace {
+
+constexpr int panel_width = 1008;
+constexpr int panel_height = 620;
+constexpr int tick_interval_ms = 50;
+constexpr std::size_t buffer_alignment = 64;
+// A finished seek that brought no new frame releases the position after this many ticks;
+// any seek releases it after the longer limit.
+constexpr int restart_grace_ticks = 10;
+constexpr int seek_timeout_ticks = 60;
+
+// mpv shows the first frame whose time is at or after an exact seek's target. Container
+// times are rounded, so the target for frame k lies a quarter frame before k / fps: clear
+// of frame k - 1 (mpv tolerates a few milliseconds below a target) and of rounding in k.
+constexpr double seek_lead_in_frames = 0.25;
+
+// Ids of observed properties, and tags of the replies to asynchronous requests.
+enum ObservedProperty : std::uint64_t {
+    observed_time_pos = 1,
+    observed_pause,
+    observed_eof_reached,
+    observed_dwidth,
+    observed_dheight,
+};
+enum ReplyTag : std::uint64_t {
+    reply_ignored = 0,
+    reply_pause_set = 1,
+    reply_duration = 2,
+    reply_fps = 3,
+    reply_seek = 4,
+};
+// Replies to the open-time requests carry the load they belong to above the tag bits.
+constexpr int reply_tag_bits = 8;
+constexpr std::uint64_t reply_tag_mask = (std::uint64_t{1} << reply_tag_bits) - 1;
+
+std::uint64_t tagged_reply(std::uint64_t load, ReplyTag tag) {
+    return (load << reply_tag_bits) | tag;
+}
+
+struct Option {
+    const char* name;
+    const char* value;
+};
+
+// Paused after opening, last frame kept at the end, exact seeks, nothing of mpv's own
+// (configuration, scripts, key bindings, on-screen display) in the way.
+constexpr Option player_options[] = {
+    {"config", "no"},
+    {"vo", "libmpv"},
+    {"hwdec", "no"},
+    {"keep-open", "yes"},
+    {"idle", "yes"},
+    {"pause", "yes"},
+    {"hr-seek", "yes"},
+    {"vd-lavc-threads", "1"},
+    {"osd-level", "0"},
+    {"load-scripts", "no"},
+    {"ytdl", "no"},
+    {"input-default-bindings", "no"},
+    {"input-vo-keyboard", "no"},
+    {"audio-display", "no"},
+    {"terminal", "no"},
+};
+
+std::size_t aligned_size(std::size_t size) {
+    return (size + buffer_alignment - 1) / buffer_alignment * buffer_alignment;
+}
+
+} // namespace
+
+void MpvVideo::HandleDeleter::operator()(mpv_handle* handle) const {
+    mpv_terminate_destroy(handle);
+}
+
+void MpvVideo::RenderContextDeleter::operator()(mpv_render_context* context) const {
+    mpv_render_context_free(context);
+}
+
+void MpvVideo::BufferDeleter::operator()(unsigned char* buffer) const {
+    std::free(buffer);
+}
+
+MpvVideo::MpvVideo(QWidget* parent) : QWidget(parent) {
+    setFixedSize(panel_width, panel_height);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::ClickFocus);
+
+    create_player();
+    create_render_context();
+
+    connect(&tick_timer_, &QTimer::timeout, this, &MpvVideo::tick);
+    tick_timer_.start(tick_interval_ms);
+}
+
+MpvVideo::~MpvVideo() {
+    tick_timer_.stop();
+    if (render_)
+        mpv_render_context_set_update_callback(render_.get(), nullptr, nullptr);
+    if (mpv_)
+        mpv_set_wakeup_callback(mpv_.get(), nullptr, nullptr);
+    render_.reset();
+    mpv_.reset();
+}
+
+void MpvVideo::create_player() {
+    // mpv refuses to start under a locale whose decimal separator is not a full stop.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_.reset(mpv_create());
+    if (!mpv_)
+        throw VideoUnavailable("libmpv could not be created");
+    for (const Option& option : player_options) {
+        if (mpv_set_option_string(mpv_.get(), option.name, option.value) < 0)
+            throw VideoUnavailable(std::string("libmpv refused the option ") + option.name);
+    }
+    if (mpv_initialize(mpv_.get()) < 0)
+        throw VideoUnavailable("libmpv could not be initialised");
+    observe_properties();
+    mpv_set_wakeup_callback(
+        mpv_.get(),
+        [](void* context) {
+            auto* self = static_cast<MpvVideo*>(context);
+            if (!self->events_posted_.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvVideo::drain_events, Qt::QueuedConnection);
+        },
+        this);
+}
+
+void MpvVideo::observe_properties() {
+    mpv_observe_property(mpv_.get(), observed_time_pos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv_.get(), observed_pause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_.get(), observed_eof_reached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_.get(), observed_dwidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mpv_.get(), observed_dheight, "dheight", MPV_FORMAT_INT64);
+}
+
+void MpvVideo::create_render_context() {
+    char api_type[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, api_type},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    mpv_render_context* context = nullptr;
+    if (mpv_render_context_create(&context, mpv_.get(), params) < 0 || !context)
+        throw VideoUnavailable("libmpv could not create a software render context");
+    render_.reset(context);
+    mpv_render_context_set_update_callback(
+        render_.get(),
+        [](void* context) {
+            auto* self = static_cast<MpvVideo*>(context);
+            if (!self->render_posted_.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvVideo::render_update, Qt::QueuedConnection);
+        },
+        this);
+}
+
+// ---- Commands ----
+
+void MpvVideo::command(std::initializer_list<const char*> arguments, std::uint64_t reply) {
+    std::vector<const char*> list(arguments);
+    list.push_back(nullptr);
+    mpv_command_async(mpv_.get(), reply, list.data());
+}
+
+void MpvVideo::set_pause(bool paused) {
+    int flag = paused ? 1 : 0;
+    paused_ = paused;
+    ++pause_sets_in_flight_;
+    mpv_set_property_async(mpv_.get(), reply_pause_set, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvVideo::set_speed(double speed) {
+    mpv_set_property_async(mpv_.get(), reply_ignored, "speed", MPV_FORMAT_DOUBLE, &speed);
+}
+
+void MpvVideo::seek_exact(double seconds) {
+    const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 6);
+    ++seeks_issued_;
+    seek_stage_ = SeekStage::sent;
+    seek_ticks_ = 0;
+    at_end_ = false;
+    command({"seek", target.constData(), "absolute+exact"},
+            tagged_reply(seeks_issued_, reply_seek));
+}
+
+void MpvVideo::open() {
+    if (file_name_.empty())
+        return;
+    if (play_state() == play_state_playing)
+        set_pause(true);
+    // An absolute path keeps mpv from reading the name as a protocol or an option.
+    const QByteArray path =
+        QFileInfo(QString::fromStdString(file_name_)).absoluteFilePath().toUtf8();
+    ++loads_requested_;
+    frame_count_ = 0;
+    duration_ = 0.0;
+    fps_ = 0.0;
+    position_.reset();
+    last_position_.reset();
+    seek_stage_ = SeekStage::none;
+    at_end_ = false;
+    stopped_ = true;
+    change_open_state(open_state_opening);
+    command({"loadfile", path.constData(), "replace"});
+}
+
+void MpvVideo::play() {
+    if (open_state_ != open_state_open)
+        return;
+    // At the end of the video, play starts it again from the beginning, as a user expects
+    // from a play button there; mpv itself would stay put on the last frame.
+    if (at_end_)
+        seek_exact(0.0);
+    stopped_ = false;
+    set_pause(false);
+    note_play_state();
+}
+
+void MpvVideo::pause() {
+    if (open_state_ != open_state_open || play_state() != play_state_playing)
+        return;
+    set_pause(true);
+    note_play_state();
+}
+
+void MpvVideo::stop() {
+    if (open_state_ != open_state_open)
+        return;
+    if (!paused_)
+        set_pause(true);
+    stopped_ = true;
+    seek_exact(0.0);
+    note_play_state();
+}
+
+void MpvVideo::seek_to_frame(std::uint32_t frame) {
+    if (open_state_ != open_state_open || frame_count_ == 0 || frame > frame_count_)
+        return;
+    // Frame n is one past the last: never ask mpv for a time beyond the video.
+    const std::uint32_t target = std::min(frame, frame_count_ - 1);
+    seek_exact((double(target) - (target > 0 ? seek_lead_in_frames : 0.0)) / fps_);
+    note_play_state();
+}
+
+void MpvVideo::set_rate(double rate) {
+    if (!(rate > 0.0) || !std::isfinite(rate))
+        return;
+    rate_ = rate;
+    set_speed(rate_);
+}
+
+int MpvVideo::play_state() const {
+    if (open_state_ != open_state_open)
+        return play_state_stopped;
+    if (!paused_ && !at_end_)
+        return play_state_playing;
+    return stopped_ ? play_state_stopped : play_state_paused;
+}
+
+// ---- State changes, raised at the next tick ----
+
+void MpvVideo::change_open_state(int state) {
+    if (state == open_state_)
+        return;
+    const int old_state = pending_open_change_ ? pending_open_change_->first : open_state_;
+    open_state_ = state;
+    pending_open_change_ = std::make_pair(old_state, state);
+    note_play_state();
+}
+
+void MpvVideo::note_play_state() {
+    const int state = play_state();
+    const int current = pending_play_change_ ? pending_play_change_->second : reported_play_state_;
+    if (state == current)
+        return;
+    const int old_state = pending_play_change_ ? pending_play_change_->first : reported_play_state_;
+    pending_play_change_ = std::make_pair(old_state, state);
+    // The rate stays in force whatever happens to the play state.
+    set_speed(rate_);
+}
+
+// ---- mpv events ----
+
+void MpvVideo::drain_events() {
+    events_posted_ = false;
+    if (!mpv_)
+        return;
+    for (;;) {
+        const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        handle_event(*event);
+    }
+    note_play_state();
+}
+
+void MpvVideo::handle_event(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_PROPERTY_CHANGE:
+        handle_property(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        if (event.reply_userdata == reply_pause_set && pause_sets_in_flight_ > 0)
+            --pause_sets_in_flight_;
+        break;
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        handle_open_fact(event.reply_userdata, event);
+        break;
+    case MPV_EVENT_START_FILE:
+        ++loads_started_;
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        handle_file_loaded();
+        break;
+    case MPV_EVENT_END_FILE:
+        handle_end_file(event);
+        break;
+    case MPV_EVENT_COMMAND_REPLY:
+        handle_command_reply(event);
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART:
+        handle_playback_restart();
+        break;
+    default:
+        break;
+    }
+}
+
+void MpvVideo::handle_property(std::uint64_t id, const mpv_event_property& property) {
+    const bool is_flag = property.format == MPV_FORMAT_FLAG && property.data;
+    const bool is_double = property.format == MPV_FORMAT_DOUBLE && property.data;
+    const bool is_int = property.format == MPV_FORMAT_INT64 && property.data;
+    switch (id) {
+    case observed_time_pos:
+        position_ =
+            is_double ? std::optional(*static_cast<const double*>(property.data)) : std::nullopt;
+        break;
+    case observed_pause:
+        // While a pause or play of ours is on its way, mpv may still report the old value.
+        if (is_flag && pause_sets_in_flight_ == 0)
+            paused_ = *static_cast<const int*>(property.data) != 0;
+        break;
+    case observed_eof_reached:
+        at_end_ = is_flag && *static_cast<const int*>(property.data) != 0;
+        break;
+    case observed_dwidth:
+    case observed_dheight: {
+        const int value = is_int ? int(*static_cast<const std::int64_t*>(property.data)) : 0;
+        (id == observed_dwidth ? video_width_ : video_height_) = value;
+        // The size may come after the first frame, which then has to be drawn again.
+        if (video_width_ > 0 && video_height_ > 0)
+            render_picture();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvVideo::handle_file_loaded() {
+    // A file that mpv started before the latest open() is on its way out.
+    if (loads_started_ != loads_requested_)
+        return;
+    loaded_duration_.reset();
+    loaded_fps_.reset();
+    open_facts_missing_ = 2;
+    mpv_get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_duration), "duration",
+                           MPV_FORMAT_DOUBLE);
+    mpv_get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_fps), "container-fps",
+                           MPV_FORMAT_DOUBLE);
+}
+
+void MpvVideo::handle_open_fact(std::uint64_t reply, const mpv_event& event) {
+    const std::uint64_t load = reply >> reply_tag_bits;
+    const std::uint64_t tag = reply & reply_tag_mask;
+    if (load != loads_requested_ || open_facts_missing_ == 0 ||
+        (tag != reply_duration && tag != reply_fps))
+        return;
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    std::optional<double> value;
+    if (event.error >= 0 && property && property->format == MPV_FORMAT_DOUBLE && property->data)
+        value = *static_cast<const double*>(property->data);
+    (tag == reply_duration ? loaded_duration_ : loaded_fps_) = value;
+    if (--open_facts_missing_ == 0)
+        finish_opening();
+}
+
+void MpvVideo::finish_opening() {
+    const double duration = loaded_duration_.value_or(0.0);
+    const double fps = loaded_fps_.value_or(0.0);
+    if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
+        // Not a video with frames: give it up.
+        change_open_state(open_state_closed);
+        command({"stop"});
+        return;
+    }
+    duration_ = duration;
+    fps_ = fps;
+    const double frames = std::round(duration * fps);
+    frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
+    current_frame_ = 0;
+    last_position_.reset();
+    stopped_ = true;
+    at_end_ = false;
+    change_open_state(open_state_open);
+}
+
+void MpvVideo::handle_end_file(const mpv_event& event) {
+    const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+    // The end of a file replaced by a newer open() says nothing about the newer one.
+    if (loads_started_ != loads_requested_ || !end)
+        return;
+    if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_EOF) {
+        open_facts_missing_ = 0;
+        frame_count_ = 0;
+        change_open_state(open_state_closed);
+    }
+}
+
+void MpvVideo::handle_command_reply(const mpv_event& event) {
+    const std::uint64_t seek = event.reply_userdata >> reply_tag_bits;
+    if ((event.reply_userdata & reply_tag_mask) != reply_seek || seek != seeks_issued_ ||
+        seek_stage_ != SeekStage::sent)
+        return;
+    if (event.error < 0) {
+        seek_stage_ = SeekStage::none;
+        return;
+    }
+    seek_stage_ = SeekStage::acknowledged;
+    rendered_since_acknowledged_ = false;
+}
+
+void MpvVideo::handle_playback_restart() {
+    if (seek_stage_ != SeekStage::acknowledged)
+        return;
+    // The seek's frame may have been drawn just before mpv said it was done.
+    if (rendered_since_acknowledged_) {
+        seek_stage_ = SeekStage::none;
+        return;
+    }
+    seek_stage_ = SeekStage::restarted;
+}
+
+// ---- Rendering ----
+
+void MpvVideo::render_update() {
+    render_posted_ = false;
+    if (!render_)
+        return;
+    if (mpv_render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
+        render_picture();
+}
+
+void MpvVideo::ensure_picture_buffer(int width, int height) {
+    if (picture_.width() == width && picture_.height() == height && buffer_)
+        return;
+    stride_ = aligned_size(std::size_t(width) * 4);
+    const std::size_t size = aligned_size(stride_ * std::size_t(height));
+    buffer_.reset(static_cast<unsigned char*>(std::aligned_alloc(buffer_alignment, size)));
+    if (!buffer_)
+        throw std::bad_alloc();
+    picture_ = QImage(buffer_.get(), width, height, qsizetype(stride_), QImage::Format_RGBX8888);
+    picture_.fill(Qt::black);
+}
+
+void MpvVideo::render_picture() {
+    if (!render_)
+        return;
+    int block_for_target_time = 0;
+    if (video_width_ <= 0 || video_height_ <= 0) {
+        // No size yet: let mpv consume the frame; it is drawn once the size arrives.
+        int skip = 1;
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+            {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        mpv_render_context_render(render_.get(), params);
+        return;
+    }
+    ensure_picture_buffer(video_width_, video_height_);
+    int size[] = {video_width_, video_height_};
+    char format[] = "rgb0";
+    std::size_t stride = stride_;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, buffer_.get()},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(render_.get(), params) < 0)
+        return;
+    note_frame_rendered();
+    update();
+    emit picture_rendered();
+}
+
+void MpvVideo::note_frame_rendered() {
+    if (seek_stage_ == SeekStage::acknowledged)
+        rendered_since_acknowledged_ = true;
+    else if (seek_stage_ == SeekStage::restarted)
+        seek_stage_ = SeekStage::none;
+}
+
+// ---- The 50 ms tick ----
+
+void MpvVideo::tick() {
+    release_stuck_seek();
+    raise_position_change();
+    raise_open_state_change();
+    raise_play_state_change();
+}
+
+void MpvVideo::release_stuck_seek() {
+    if (seek_stage_ == SeekStage::none)
+        return;
+    ++seek_ticks_;
+    // A seek that mpv finished without a new frame (or one that never finishes) must not
+    // hold the position back for good.
+    if ((seek_stage_ == SeekStage::restarted && seek_ticks_ > restart_grace_ticks) ||
+        seek_ticks_ > seek_timeout_ticks)
+        seek_stage_ = SeekStage::none;
+}
+
+void MpvVideo::raise_position_change() {
+    // While a seek is under way, the position is the target, not the frame on the screen.
+    if (open_state_ != open_state_open || seek_stage_ != SeekStage::none || !position_)
+        return;
+    if (last_position_ && *last_position_ == *position_)
+        return;
+    const double old_seconds = last_position_.value_or(0.0);
+    const std::uint32_t old_frame = current_frame_;
+    last_position_ = position_;
+    current_frame_ = frame_at_position(frame_count_, *position_, duration_);
+    if (events().position_change)
+        events().position_change(old_seconds, *position_, old_frame, current_frame_);
+}
+
+void MpvVideo::raise_open_state_change() {
+    if (!pending_open_change_)
+        return;
+    const auto [old_state, new_state] = *pending_open_change_;
+    pending_open_change_.reset();
+    current_frame_ = 0;
+    if (events().open_state_change)
+        events().open_state_change(old_state, new_state);
+}
+
+void MpvVideo::raise_play_state_change() {
+    if (!pending_play_change_)
+        return;
+    const auto [old_state, new_state] = *pending_play_change_;
+    pending_play_change_.reset();
+    reported_play_state_ = new_state;
+    if (events().play_state_change)
+        events().play_state_change(old_state, new_state);
+}
+
+// ---- The panel ----
+
+void MpvVideo::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!picture_.isNull() && open_state_ == open_state_open)
+        painter.drawImage(QPoint(0, 0), picture_);
+}
+
+bool MpvVideo::picture_contains(QPoint point) const {
+    return !picture_.isNull() && QRect(QPoint(0, 0), picture_.size()).contains(point);
+}
+
+void MpvVideo::mousePressEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && open_state_ == open_state_open &&
+        picture_contains(point)) {
+        if (play_state() == play_state_playing)
+            pause();
+        else
+            play();
+    }
+    if (on_mouse_down)
+        on_mouse_down(event->button(), event->modifiers(), point);
+    event->accept();
+}
+
+void MpvVideo::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (on_enter)
+        on_enter();
+}
+
+} // namespace quillon

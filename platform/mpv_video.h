@@ -1,0 +1,173 @@
+#pragma once
+// The video component on libmpv: a black 1008x620 panel that shows the picture at its own
+// size in the top-left corner, software-rendered by mpv into an image on the user-interface
+// thread. mpv runs paused after opening, keeps the last frame at the end, and every command
+// is asynchronous; a 50 ms timer turns what mpv reported into the component's events.
+
+#include "platform/video_component.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+struct mpv_handle;
+struct mpv_render_context;
+struct mpv_event;
+struct mpv_event_property;
+
+namespace quillon {
+
+// libmpv could not be created, initialised or given a render context.
+class VideoUnavailable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class MpvVideo : public QWidget, public VideoComponent {
+    Q_OBJECT
+
+public:
+    // Throws VideoUnavailable when libmpv cannot be brought up.
+    explicit MpvVideo(QWidget* parent = nullptr);
+    ~MpvVideo() override;
+
+    int open_state() const override { return open_state_; }
+    int play_state() const override;
+    int ready_state() const override { return ready_state_complete; }
+
+    void set_file_name(const std::string& path) override { file_name_ = path; }
+    std::string file_name() const override { return file_name_; }
+    void open() override;
+
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek_to_frame(std::uint32_t frame) override;
+
+    std::uint32_t frame_count() const override { return frame_count_; }
+    std::uint32_t current_frame() const override { return current_frame_; }
+
+    double rate() const override { return rate_; }
+    void set_rate(double rate) override;
+
+    // The last frame rendered (null before the first); its pixels change at the next render.
+    const QImage& picture() const { return picture_; }
+
+    // Every mouse press on the component, any button, after a left click has played or paused.
+    std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, QPoint)> on_mouse_down;
+    // The component received the keyboard focus.
+    std::function<void()> on_enter;
+
+signals:
+    // A new picture() is ready.
+    void picture_rendered();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    struct HandleDeleter {
+        void operator()(mpv_handle* handle) const;
+    };
+    struct RenderContextDeleter {
+        void operator()(mpv_render_context* context) const;
+    };
+    struct BufferDeleter {
+        void operator()(unsigned char* buffer) const;
+    };
+
+    void create_player();
+    void create_render_context();
+    void observe_properties();
+
+    void drain_events();
+    void handle_event(const mpv_event& event);
+    void handle_property(std::uint64_t id, const mpv_event_property& property);
+    void handle_file_loaded();
+    void handle_end_file(const mpv_event& event);
+    void handle_open_fact(std::uint64_t reply, const mpv_event& event);
+    void finish_opening();
+    void handle_command_reply(const mpv_event& event);
+    void handle_playback_restart();
+
+    void render_update();
+    void render_picture();
+    void ensure_picture_buffer(int width, int height);
+    void note_frame_rendered();
+
+    void tick();
+    void release_stuck_seek();
+    void raise_position_change();
+    void raise_open_state_change();
+    void raise_play_state_change();
+
+    void change_open_state(int state);
+    void note_play_state();
+    bool picture_contains(QPoint point) const;
+
+    void command(std::initializer_list<const char*> arguments, std::uint64_t reply = 0);
+    void set_pause(bool paused);
+    void set_speed(double speed);
+    void seek_exact(double seconds);
+
+    std::unique_ptr<mpv_handle, HandleDeleter> mpv_;
+    std::unique_ptr<mpv_render_context, RenderContextDeleter> render_;
+    std::atomic<bool> events_posted_{false};
+    std::atomic<bool> render_posted_{false};
+    QTimer tick_timer_;
+
+    std::string file_name_;
+    int open_state_ = open_state_closed;
+    int reported_play_state_ = play_state_stopped;
+    std::optional<std::pair<int, int>> pending_open_change_;
+    std::optional<std::pair<int, int>> pending_play_change_;
+
+    // Opening: loads asked for, files mpv started on, and the facts an open needs.
+    std::uint64_t loads_requested_ = 0;
+    std::uint64_t loads_started_ = 0;
+    std::optional<double> loaded_duration_;
+    std::optional<double> loaded_fps_;
+    int open_facts_missing_ = 0;
+
+    double duration_ = 0.0;
+    double fps_ = 0.0;
+    std::uint32_t frame_count_ = 0;
+    std::uint32_t current_frame_ = 0;
+    double rate_ = 1.0;
+
+    // What mpv reported.
+    std::optional<double> position_;
+    bool paused_ = true;
+    bool at_end_ = false;
+    bool stopped_ = true;
+    int pause_sets_in_flight_ = 0;
+
+    // A seek holds position changes back until its frame has been rendered: sent to mpv,
+    // accepted by it, done (playback restarted); a frame drawn after acceptance ends it.
+    enum class SeekStage { none, sent, acknowledged, restarted };
+    SeekStage seek_stage_ = SeekStage::none;
+    std::uint64_t seeks_issued_ = 0;
+    bool rendered_since_acknowledged_ = false;
+    int seek_ticks_ = 0;
+    std::optional<double> last_position_;
+
+    int video_width_ = 0;
+    int video_height_ = 0;
+    std::unique_ptr<unsigned char[], BufferDeleter> buffer_;
+    std::size_t stride_ = 0;
+    QImage picture_;
+};
+
+} // namespace quillon

@@ -1,0 +1,459 @@
+// The libmpv video component against real libmpv and the numbered test videos: opening,
+// exact seeks checked against the picture on the screen, stop, rate, the end of the video,
+// the order of events within a tick, and files that cannot be opened.
+
+#include "platform/mpv_video.h"
+#include "support/frame_code.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QTimer>
+#include <algorithm>
+#include <cfenv>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using testing::read_frame_number;
+
+std::string test_video(const char* name) {
+    return std::string(QUILLON_BINARY_DIR) + "/test-videos/" + name;
+}
+
+QString scratch_dir() {
+    const char* tmp = std::getenv("QUILLON_TEST_TMP");
+    const QString dir = QString(tmp ? tmp : QUILLON_BINARY_DIR "/test-tmp") + "/mpv_video";
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Runs the event loop until the condition holds or the time is up; true when it held.
+bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > timeout_ms)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+void run_for(int ms) {
+    wait_until([] { return false; }, ms);
+}
+
+struct Event {
+    enum Kind { position, open_state, play_state } kind;
+    int old_value;
+    int new_value;
+    double seconds;
+};
+
+// A component with every event it raised, and what the picture showed at each position change.
+class VideoUnderTest {
+public:
+    VideoUnderTest() {
+        video.set_events({
+            [this](int old_state, int new_state) {
+                events.push_back({Event::open_state, old_state, new_state, 0.0});
+            },
+            [this](int old_state, int new_state) {
+                events.push_back({Event::play_state, old_state, new_state, 0.0});
+            },
+            [this](double, double new_seconds, std::uint32_t old_frame, std::uint32_t new_frame) {
+                events.push_back({Event::position, int(old_frame), int(new_frame), new_seconds});
+                shown_at_position_change = read_frame_number(video.picture());
+                if (on_position)
+                    on_position();
+            },
+        });
+    }
+
+    // Opens a file and waits for the open-state change to 6.
+    void open(const std::string& path) {
+        video.set_file_name(path);
+        video.open();
+        ASSERT_TRUE(wait_until([this] { return last_open_state() == open_state_open; }))
+            << "never opened " << path;
+    }
+
+    std::optional<int> last_open_state() const { return last_of(Event::open_state); }
+    std::optional<int> last_play_state() const { return last_of(Event::play_state); }
+    std::optional<int> last_position_frame() const { return last_of(Event::position); }
+
+    std::size_t count(Event::Kind kind) const {
+        std::size_t n = 0;
+        for (const Event& event : events)
+            n += event.kind == kind;
+        return n;
+    }
+
+    // Seeks and waits for the position change that reports the seek.
+    void seek_and_wait(std::uint32_t frame) {
+        const std::size_t before = count(Event::position);
+        video.seek_to_frame(frame);
+        ASSERT_TRUE(wait_until([&] { return count(Event::position) > before; }))
+            << "no position change after a seek to " << frame;
+    }
+
+    std::optional<int> shown() const { return read_frame_number(video.picture()); }
+
+    MpvVideo video;
+    std::vector<Event> events;
+    std::optional<int> shown_at_position_change;
+    std::function<void()> on_position;
+
+private:
+    std::optional<int> last_of(Event::Kind kind) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (it->kind == kind)
+                return it->new_value;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST(FrameAtPosition, RoundsHalvesToEvenWhateverTheRoundingMode) {
+    struct Case {
+        std::uint32_t frames;
+        double position;
+        double duration;
+        std::uint32_t frame;
+    };
+    const Case cases[] = {
+        {4, 0.25, 2.0, 0}, // 0.5
+        {4, 0.75, 2.0, 2}, // 1.5
+        {4, 1.25, 2.0, 2}, // 2.5
+        {4, 1.75, 2.0, 4}, // 3.5
+        {4, 1.26, 2.0, 3},    {300, 29.9, 30.0, 299}, {300, 0.0, 30.0, 0},
+        {300, -1.0, 30.0, 0}, {300, 5.0, 0.0, 0},     {0, 5.0, 30.0, 0},
+    };
+    for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+        std::fesetround(mode);
+        for (const Case& c : cases) {
+            EXPECT_EQ(frame_at_position(c.frames, c.position, c.duration), c.frame)
+                << c.frames << " frames, " << c.position << " of " << c.duration
+                << " s, rounding mode " << mode;
+        }
+        EXPECT_EQ(std::fegetround(), mode) << "the caller's rounding mode must be kept";
+    }
+    std::fesetround(FE_TONEAREST);
+}
+
+TEST(MpvVideo, IsReadyAndClosedBeforeAnyFile) {
+    VideoUnderTest v;
+    EXPECT_EQ(v.video.ready_state(), ready_state_complete);
+    EXPECT_NE(v.video.open_state(), open_state_open);
+    EXPECT_EQ(v.video.size(), QSize(1008, 620));
+    // Commands without a file do nothing and raise nothing.
+    v.video.play();
+    v.video.seek_to_frame(0);
+    v.video.stop();
+    run_for(200);
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_TRUE(v.events.empty());
+}
+
+struct OpenCase {
+    const char* file;
+    std::uint32_t frames;
+};
+
+class MpvVideoOpens : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(MpvVideoOpens, AtFrameZeroWithTheFrameCountPositionFirst) {
+    VideoUnderTest v;
+    v.open(test_video(GetParam().file));
+    EXPECT_EQ(v.video.frame_count(), GetParam().frames);
+    EXPECT_EQ(v.video.current_frame(), 0u);
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+    // The first tick after opening reports position 0 before the open-state change.
+    ASSERT_GE(v.events.size(), 2u);
+    const Event& position = v.events[v.events.size() - 2];
+    EXPECT_EQ(position.kind, Event::position);
+    EXPECT_EQ(position.new_value, 0);
+    EXPECT_EQ(v.events.back().kind, Event::open_state);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; })) << "the picture is not frame 0";
+    EXPECT_EQ(v.video.picture().size(), QSize(640, 400));
+}
+
+INSTANTIATE_TEST_SUITE_P(TestVideos, MpvVideoOpens,
+                         ::testing::Values(OpenCase{"intra.avi", 300}, OpenCase{"longgop.avi", 600},
+                                           OpenCase{"short.avi", 25}));
+
+class MpvVideoSeeks : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MpvVideoSeeks, RandomExactSeeksShowAndReportTheTarget) {
+    VideoUnderTest v;
+    v.open(test_video(GetParam()));
+    const std::uint32_t frames = v.video.frame_count();
+    std::mt19937 random(20240517);
+    std::uniform_int_distribution<std::uint32_t> any_frame(0, frames - 1);
+    std::vector<std::uint32_t> targets = {frames - 1, 1, 0};
+    while (targets.size() < 50)
+        targets.push_back(any_frame(random));
+    for (const std::uint32_t target : targets) {
+        if (target == v.video.current_frame() && v.shown() == int(target))
+            continue;
+        v.seek_and_wait(target);
+        EXPECT_EQ(v.last_position_frame(), int(target));
+        EXPECT_EQ(v.video.current_frame(), target);
+        EXPECT_EQ(v.shown_at_position_change, int(target))
+            << "the position change came before the picture of frame " << target;
+    }
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(TestVideos, MpvVideoSeeks, ::testing::Values("intra.avi", "longgop.avi"));
+
+TEST(MpvVideo, SeeksBeyondTheFrameCountAreIgnoredAndTheCountItselfShowsTheLastFrame) {
+    VideoUnderTest v;
+    v.open(test_video("short.avi"));
+    v.seek_and_wait(10);
+    const std::size_t positions = v.count(Event::position);
+    v.video.seek_to_frame(26);
+    v.video.seek_to_frame(4000000000u);
+    run_for(400);
+    EXPECT_EQ(v.count(Event::position), positions);
+    EXPECT_EQ(v.shown(), 10);
+    // Frame 25 is one past the last; the component never seeks past the end.
+    v.seek_and_wait(25);
+    EXPECT_EQ(v.video.current_frame(), 24u);
+    EXPECT_EQ(v.shown_at_position_change, 24);
+}
+
+TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 5; }));
+    EXPECT_EQ(v.last_play_state(), play_state_playing);
+    v.video.stop();
+    EXPECT_EQ(v.video.play_state(), play_state_stopped);
+    ASSERT_TRUE(wait_until(
+        [&] { return v.last_play_state() == play_state_stopped && v.last_position_frame() == 0; }));
+    EXPECT_EQ(v.video.current_frame(), 0u);
+    EXPECT_EQ(v.shown_at_position_change, 0);
+    run_for(300);
+    EXPECT_EQ(v.video.current_frame(), 0u) << "the video went on after stop";
+    // Pause is its own state.
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    v.video.pause();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+}
+
+// Seconds of video per second of wall time while the video plays for a while.
+double measured_speed(VideoUnderTest& v) {
+    EXPECT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    std::size_t first = v.events.size();
+    EXPECT_TRUE(
+        wait_until([&] { return v.count(Event::position) > 0 && v.events.size() > first; }));
+    const double start_seconds = v.video.current_frame() / 10.0;
+    QElapsedTimer wall;
+    wall.start();
+    run_for(1200);
+    const double played = v.video.current_frame() / 10.0 - start_seconds;
+    return played / (wall.elapsed() / 1000.0);
+}
+
+TEST(MpvVideo, RateStaysInForceAcrossPauseStopAndSeek) {
+    VideoUnderTest v;
+    v.open(test_video("longgop.avi"));
+    v.video.set_rate(4.0);
+    v.video.play();
+    EXPECT_GT(measured_speed(v), 2.5);
+    v.video.pause();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+    v.video.play();
+    EXPECT_GT(measured_speed(v), 2.5) << "after pause";
+    v.video.stop();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_stopped; }));
+    v.seek_and_wait(100);
+    v.video.play();
+    EXPECT_GT(measured_speed(v), 2.5) << "after stop and seek";
+    EXPECT_EQ(v.video.rate(), 4.0);
+    v.video.set_rate(1.0);
+    EXPECT_LT(measured_speed(v), 2.0) << "back to normal speed";
+}
+
+TEST(MpvVideo, PlaysToTheEndStaysOnTheLastFrameAndPlayStartsAgain) {
+    VideoUnderTest v;
+    v.open(test_video("short.avi"));
+    v.seek_and_wait(18);
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() != play_state_playing; }))
+        << "playback did not stop at the end";
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() == 24; }));
+    run_for(400);
+    EXPECT_EQ(v.video.current_frame(), 24u);
+    EXPECT_EQ(v.shown(), 24);
+    EXPECT_EQ(v.video.open_state(), open_state_open);
+    // Play at the end starts from the beginning.
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() < 10; }));
+    EXPECT_EQ(v.video.play_state(), play_state_playing);
+}
+
+TEST(MpvVideo, LeftClickOnThePicturePlaysAndPausesEveryPressIsPassedOn) {
+    VideoUnderTest v;
+    std::vector<Qt::MouseButton> presses;
+    v.video.on_mouse_down = [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
+        presses.push_back(button);
+    };
+    v.open(test_video("intra.avi"));
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
+    auto press = [&](Qt::MouseButton button, QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonPress, at, v.video.mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&v.video, &event);
+    };
+    press(Qt::LeftButton, {100, 100});
+    EXPECT_EQ(v.video.play_state(), play_state_playing);
+    press(Qt::RightButton, {100, 100});
+    EXPECT_EQ(v.video.play_state(), play_state_playing);
+    press(Qt::LeftButton, {100, 100});
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+    press(Qt::LeftButton, {900, 500}); // the black panel beside the picture
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton,
+                                                     Qt::LeftButton, Qt::LeftButton}));
+}
+
+TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {
+    VideoUnderTest v;
+    // A handler that plays at the first position change: its play-state change comes in the
+    // same tick, after the open-state change.
+    bool in_first_tick = false;
+    std::vector<std::pair<Event::Kind, bool>> seen;
+    v.on_position = [&] {
+        if (v.count(Event::position) != 1)
+            return;
+        in_first_tick = true;
+        QTimer::singleShot(0, [&] { in_first_tick = false; });
+        v.video.play();
+    };
+    v.video.set_events({
+        [&](int, int new_state) {
+            v.events.push_back({Event::open_state, 0, new_state, 0.0});
+            seen.emplace_back(Event::open_state, in_first_tick);
+        },
+        [&](int old_state, int new_state) {
+            v.events.push_back({Event::play_state, old_state, new_state, 0.0});
+            seen.emplace_back(Event::play_state, in_first_tick);
+        },
+        [&](double, double, std::uint32_t, std::uint32_t frame) {
+            v.events.push_back({Event::position, 0, int(frame), 0.0});
+            v.on_position();
+            seen.emplace_back(Event::position, in_first_tick);
+        },
+    });
+    v.video.set_file_name(test_video("intra.avi"));
+    v.video.open();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    // Nothing but an open-state change (to opening, or straight to open when the file opened
+    // within one tick) before the tick that raises all three.
+    const auto first_position =
+        std::find(seen.begin(), seen.end(), std::make_pair(Event::position, true));
+    ASSERT_NE(first_position, seen.end());
+    for (auto it = seen.begin(); it != first_position; ++it)
+        EXPECT_EQ(*it, std::make_pair(Event::open_state, false));
+    ASSERT_GE(seen.end() - first_position, 3);
+    EXPECT_EQ(first_position[1], std::make_pair(Event::open_state, true));
+    EXPECT_EQ(first_position[2], std::make_pair(Event::play_state, true));
+    EXPECT_EQ(v.last_open_state(), open_state_open);
+}
+
+TEST(MpvVideo, StateChangesBetweenTicksAreRaisedOnceWithTheFirstOldState) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    const std::size_t before = v.count(Event::play_state);
+    // Played and paused again before the next tick: one change, from the state before the
+    // first (stopped) to the last (paused).
+    v.video.play();
+    v.video.pause();
+    ASSERT_TRUE(wait_until([&] { return v.count(Event::play_state) > before; }));
+    run_for(200);
+    ASSERT_EQ(v.count(Event::play_state), before + 1);
+    const Event& change =
+        v.events.back().kind == Event::play_state ? v.events.back() : v.events[v.events.size() - 2];
+    EXPECT_EQ(change.old_value, play_state_stopped);
+    EXPECT_EQ(change.new_value, play_state_paused);
+}
+
+struct BadFile {
+    const char* name;
+    QByteArray content; // empty name: the file does not exist
+};
+
+class MpvVideoRefuses : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(MpvVideoRefuses, NeverOpensAndStillOpensAGoodFileAfterwards) {
+    const QString path = scratch_dir() + "/" + GetParam().name;
+    QFile::remove(path);
+    if (!GetParam().content.isNull()) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    VideoUnderTest v;
+    v.video.set_file_name(path.toStdString());
+    v.video.open();
+    ASSERT_TRUE(wait_until([&] { return v.last_open_state() == open_state_closed; }))
+        << "no open-state change back to closed";
+    run_for(300);
+    for (const Event& event : v.events)
+        EXPECT_NE(event.kind == Event::open_state ? event.new_value : 0, open_state_open);
+    EXPECT_EQ(v.count(Event::position), 0u);
+    EXPECT_EQ(v.video.frame_count(), 0u);
+    v.video.play();
+    EXPECT_NE(v.video.play_state(), play_state_playing);
+    v.open(test_video("short.avi"));
+    EXPECT_EQ(v.video.frame_count(), 25u);
+}
+
+QByteArray garbage_bytes() {
+    std::mt19937 random(7);
+    QByteArray bytes(200000, '\0');
+    for (char& byte : bytes)
+        byte = char(random() & 0xff);
+    return bytes;
+}
+
+QByteArray truncated_avi() {
+    QFile file(QString::fromStdString(test_video("intra.avi")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("missing");
+    return file.read(300);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, MpvVideoRefuses,
+    ::testing::Values(BadFile{"missing.avi", QByteArray()}, BadFile{"garbage.avi", garbage_bytes()},
+                      BadFile{"empty.avi", QByteArray("")},
+                      BadFile{"notes.avi", QByteArray("<html><body>not a video</body></html>")},
+                      BadFile{"truncated.avi", truncated_avi()}),
+    [](const auto& info) {
+        return std::string(QFileInfo(info.param.name).baseName().toStdString());
+    });
+
+} // namespace
+} // namespace quillon

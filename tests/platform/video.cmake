@@ -1,0 +1,33 @@
+# Test videos whose frames carry their own frame number (scripts/make-test-video.sh says how
+# the number is drawn), made once into ${CMAKE_BINARY_DIR}/test-videos by the fixture
+# `test_videos`. A test that needs them sets FIXTURES_REQUIRED test_videos. Files:
+#   intra.avi     300 frames (30 s at 10 fps), every frame a keyframe (mjpeg)
+#   longgop.avi   600 frames (60 s), keyframes at frames 0 and 300 only (mpeg4)
+#   short.avi      25 frames (2.5 s), every frame a keyframe (mjpeg)
+# A file is made again only when the script is newer than it.
+set(QUILLON_TEST_VIDEO_DIR ${CMAKE_BINARY_DIR}/test-videos)
+
+add_test(NAME platform_test_videos
+    COMMAND bash -c [=[
+set -euo pipefail
+dir=$1
+script=$2
+mkdir -p "$dir"
+make_video() {
+    local name=$1
+    if [ "$dir/$name" -nt "$script" ]; then return; fi
+    local part="$dir/${name%.avi}.part.avi"
+    bash "$script" "$part" "$2" "$3"
+    mv -f "$part" "$dir/$name"
+}
+make_video intra.avi 300 intra
+make_video longgop.avi 600 longgop
+make_video short.avi 25 intra
+]=] make-test-videos ${QUILLON_TEST_VIDEO_DIR} ${CMAKE_SOURCE_DIR}/scripts/make-test-video.sh)
+set_tests_properties(platform_test_videos PROPERTIES FIXTURES_SETUP test_videos LABELS platform)
+
+foreach(video_test platform_mpv_video platform_frame_code)
+    if(TEST ${video_test})
+        set_tests_properties(${video_test} PROPERTIES FIXTURES_REQUIRED test_videos)
+    endif()
+endforeach()
