@@ -1,4 +1,4 @@
-#include "support/frame_code.h"
+#include "frame_code.h"
 
 #include <QColor>
 
