@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <mpv/client.h>
 #include <mpv/render.h>
+#include <string_view>
 #include <vector>
 
 namespace quillon {
@@ -44,6 +45,7 @@ enum ReplyTag : std::uint64_t {
     reply_duration = 2,
     reply_fps = 3,
     reply_seek = 4,
+    reply_load = 5,
 };
 // Replies to the open-time requests carry the load they belong to above the tag bits.
 constexpr int reply_tag_bits = 8;
@@ -208,6 +210,8 @@ void MpvVideo::open() {
     const QByteArray path =
         QFileInfo(QString::fromStdString(file_name_)).absoluteFilePath().toUtf8();
     ++loads_requested_;
+    load_entry_.reset();
+    open_facts_missing_ = 0;
     frame_count_ = 0;
     duration_ = 0.0;
     fps_ = 0.0;
@@ -217,7 +221,7 @@ void MpvVideo::open() {
     at_end_ = false;
     stopped_ = true;
     change_open_state(open_state_opening);
-    command({"loadfile", path.constData(), "replace"});
+    command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
 }
 
 void MpvVideo::play() {
@@ -323,10 +327,11 @@ void MpvVideo::handle_event(const mpv_event& event) {
         handle_open_fact(event.reply_userdata, event);
         break;
     case MPV_EVENT_START_FILE:
-        ++loads_started_;
+        started_entry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
-        handle_file_loaded();
+        loaded_entry_ = started_entry_;
+        follow_opening();
         break;
     case MPV_EVENT_END_FILE:
         handle_end_file(event);
@@ -373,9 +378,19 @@ void MpvVideo::handle_property(std::uint64_t id, const mpv_event_property& prope
     }
 }
 
-void MpvVideo::handle_file_loaded() {
-    // A file that mpv started before the latest open() is on its way out.
-    if (loads_started_ != loads_requested_)
+// mpv names each file it is given by a playlist entry; only the entry of the latest open()
+// may open or fail, whatever order the reply to loadfile and the file's events come in.
+void MpvVideo::follow_opening() {
+    if (!load_entry_)
+        return;
+    if (failed_entry_ == load_entry_) {
+        open_facts_missing_ = 0;
+        frame_count_ = 0;
+        change_open_state(open_state_closed);
+        return;
+    }
+    if (loaded_entry_ != load_entry_ || open_state_ != open_state_opening ||
+        open_facts_missing_ > 0)
         return;
     loaded_duration_.reset();
     loaded_fps_.reset();
@@ -384,6 +399,25 @@ void MpvVideo::handle_file_loaded() {
                            MPV_FORMAT_DOUBLE);
     mpv_get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_fps), "container-fps",
                            MPV_FORMAT_DOUBLE);
+}
+
+void MpvVideo::handle_load_reply(const mpv_event& event) {
+    if ((event.reply_userdata >> reply_tag_bits) != loads_requested_)
+        return;
+    const auto* reply = static_cast<const mpv_event_command*>(event.data);
+    if (event.error >= 0 && reply && reply->result.format == MPV_FORMAT_NODE_MAP) {
+        const mpv_node_list* map = reply->result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            if (std::string_view(map->keys[i]) == "playlist_entry_id" &&
+                map->values[i].format == MPV_FORMAT_INT64)
+                load_entry_ = map->values[i].u.int64;
+        }
+    }
+    if (!load_entry_) {
+        change_open_state(open_state_closed);
+        return;
+    }
+    follow_opening();
 }
 
 void MpvVideo::handle_open_fact(std::uint64_t reply, const mpv_event& event) {
@@ -423,17 +457,18 @@ void MpvVideo::finish_opening() {
 
 void MpvVideo::handle_end_file(const mpv_event& event) {
     const auto* end = static_cast<const mpv_event_end_file*>(event.data);
-    // The end of a file replaced by a newer open() says nothing about the newer one.
-    if (loads_started_ != loads_requested_ || !end)
+    if (!end ||
+        (end->reason != MPV_END_FILE_REASON_ERROR && end->reason != MPV_END_FILE_REASON_EOF))
         return;
-    if (end->reason == MPV_END_FILE_REASON_ERROR || end->reason == MPV_END_FILE_REASON_EOF) {
-        open_facts_missing_ = 0;
-        frame_count_ = 0;
-        change_open_state(open_state_closed);
-    }
+    failed_entry_ = end->playlist_entry_id;
+    follow_opening();
 }
 
 void MpvVideo::handle_command_reply(const mpv_event& event) {
+    if ((event.reply_userdata & reply_tag_mask) == reply_load) {
+        handle_load_reply(event);
+        return;
+    }
     const std::uint64_t seek = event.reply_userdata >> reply_tag_bits;
     if ((event.reply_userdata & reply_tag_mask) != reply_seek || seek != seeks_issued_ ||
         seek_stage_ != SeekStage::sent)

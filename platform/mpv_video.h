@@ -95,7 +95,8 @@ private:
     void drain_events();
     void handle_event(const mpv_event& event);
     void handle_property(std::uint64_t id, const mpv_event_property& property);
-    void handle_file_loaded();
+    void follow_opening();
+    void handle_load_reply(const mpv_event& event);
     void handle_end_file(const mpv_event& event);
     void handle_open_fact(std::uint64_t reply, const mpv_event& event);
     void finish_opening();
@@ -134,9 +135,13 @@ private:
     std::optional<std::pair<int, int>> pending_open_change_;
     std::optional<std::pair<int, int>> pending_play_change_;
 
-    // Opening: loads asked for, files mpv started on, and the facts an open needs.
+    // Opening: loads asked for, mpv's playlist entries (the latest open's, the last started,
+    // loaded and failed), and the facts an open needs.
     std::uint64_t loads_requested_ = 0;
-    std::uint64_t loads_started_ = 0;
+    std::optional<std::int64_t> load_entry_;
+    std::optional<std::int64_t> started_entry_;
+    std::optional<std::int64_t> loaded_entry_;
+    std::optional<std::int64_t> failed_entry_;
     std::optional<double> loaded_duration_;
     std::optional<double> loaded_fps_;
     int open_facts_missing_ = 0;

@@ -196,6 +196,27 @@ INSTANTIATE_TEST_SUITE_P(TestVideos, MpvVideoOpens,
                          ::testing::Values(OpenCase{"intra.avi", 300}, OpenCase{"longgop.avi", 600},
                                            OpenCase{"short.avi", 25}));
 
+TEST(MpvVideo, TheLatestOpenWinsWhileOpeningAndWhileOpen) {
+    VideoUnderTest v;
+    // Asked again before the first open has finished.
+    v.video.set_file_name(test_video("longgop.avi"));
+    v.video.open();
+    v.open(test_video("intra.avi"));
+    EXPECT_EQ(v.video.frame_count(), 300u);
+    v.seek_and_wait(120);
+    // Another file while one is open: back through opening (raised, or folded into one
+    // change 6 -> 6 when the file opened within a tick), position reported afresh at 0.
+    v.events.clear();
+    v.open(test_video("short.avi"));
+    EXPECT_EQ(v.video.frame_count(), 25u);
+    ASSERT_GE(v.events.size(), 2u);
+    EXPECT_EQ(v.events[v.events.size() - 2].kind, Event::position);
+    EXPECT_EQ(v.last_position_frame(), 0);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
+    run_for(300);
+    EXPECT_EQ(v.last_open_state(), open_state_open);
+}
+
 class MpvVideoSeeks : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(MpvVideoSeeks, RandomExactSeeksShowAndReportTheTarget) {
