@@ -58,26 +58,27 @@ std::uint64_t tagged_reply(std::uint64_t load, ReplyTag tag) {
 struct Option {
     const char* name;
     const char* value;
+    bool essential; // without it the component cannot work as it must
 };
 
 // Paused after opening, last frame kept at the end, exact seeks, nothing of mpv's own
-// (configuration, scripts, key bindings, on-screen display) in the way.
+// (configuration, scripts, key bindings, on-screen display, terminal output) in the way.
 constexpr Option player_options[] = {
-    {"config", "no"},
-    {"vo", "libmpv"},
-    {"hwdec", "no"},
-    {"keep-open", "yes"},
-    {"idle", "yes"},
-    {"pause", "yes"},
-    {"hr-seek", "yes"},
-    {"vd-lavc-threads", "1"},
-    {"osd-level", "0"},
-    {"load-scripts", "no"},
-    {"ytdl", "no"},
-    {"input-default-bindings", "no"},
-    {"input-vo-keyboard", "no"},
-    {"audio-display", "no"},
-    {"terminal", "no"},
+    {"config", "no", false},
+    {"vo", "libmpv", true},
+    {"hwdec", "no", false},
+    {"keep-open", "yes", true},
+    {"idle", "yes", true},
+    {"pause", "yes", true},
+    {"hr-seek", "yes", true},
+    {"vd-lavc-threads", "1", false},
+    {"osd-level", "0", false},
+    {"load-scripts", "no", false},
+    {"ytdl", "no", false},
+    {"input-default-bindings", "no", false},
+    {"input-vo-keyboard", "no", false},
+    {"audio-display", "no", false},
+    {"terminal", "no", false},
 };
 
 std::size_t aligned_size(std::size_t size) {
@@ -128,7 +129,7 @@ void MpvVideo::create_player() {
     if (!mpv_)
         throw VideoUnavailable("libmpv could not be created");
     for (const Option& option : player_options) {
-        if (mpv_set_option_string(mpv_.get(), option.name, option.value) < 0)
+        if (mpv_set_option_string(mpv_.get(), option.name, option.value) < 0 && option.essential)
             throw VideoUnavailable(std::string("libmpv refused the option ") + option.name);
     }
     if (mpv_initialize(mpv_.get()) < 0)
