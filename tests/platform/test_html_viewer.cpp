@@ -1,0 +1,410 @@
+// The notes viewer against the real QTextBrowser, offscreen and never shown: loading,
+// anchors, scrolling, resolution, copying and the link events.
+
+#include "platform/errors.h"
+#include "platform/html_viewer.h"
+#include "platform/messages.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <cmath>
+#include <gtest/gtest.h>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << text.toStdString();
+}
+QT_END_NAMESPACE
+
+using quillon::HtmlViewer;
+using quillon::ReadingPosition;
+using quillon::UserError;
+
+namespace {
+
+class HtmlViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        viewer_.resize(400, 300);
+    }
+    void TearDown() override { HtmlViewer::set_pixels_per_inch(108); }
+
+    QString write_page(const QString& name, const QByteArray& bytes) {
+        const QString path = dir_.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    // A long page: paragraphs "para 0" ... "para 199", each with the anchor "p<i>".
+    static QByteArray long_page(int count = 200) {
+        QByteArray html = "<html><head><title>Long</title></head><body>";
+        for (int i = 0; i < count; ++i)
+            html += "<p><a name=\"p" + QByteArray::number(i) + "\"></a>para " +
+                    QByteArray::number(i) + "</p>";
+        return html + "</body></html>";
+    }
+
+    // The text of the paragraph at the top of the view.
+    QString top_text() {
+        const int position = viewer_.document()->documentLayout()->hitTest(
+            QPointF(20, viewer_.scroll_offset() + 1), Qt::FuzzyHit);
+        return viewer_.document()->findBlock(position).text();
+    }
+
+    // A point (viewport coordinates) on the first occurrence of text.
+    QPoint point_on(const QString& text) {
+        const QTextCursor found = viewer_.document()->find(text);
+        EXPECT_FALSE(found.isNull()) << text.toStdString();
+        QTextCursor inside(viewer_.document());
+        inside.setPosition(found.selectionStart() + 1);
+        return viewer_.cursorRect(inside).center() + QPoint(2, 0);
+    }
+
+    void send_mouse(QEvent::Type type, QPoint at, Qt::MouseButton button,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                         : type == QEvent::MouseMove && button == Qt::NoButton
+                                             ? Qt::NoButton
+                                             : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(at), viewer_.viewport()->mapToGlobal(QPointF(at)), button,
+                          buttons, modifiers);
+        QApplication::sendEvent(viewer_.viewport(), &event);
+    }
+    void click(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        send_mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        send_mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    }
+
+    QTemporaryDir dir_{qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath()) +
+                       "/viewer-XXXXXX"};
+    HtmlViewer viewer_;
+};
+
+TEST_F(HtmlViewerTest, MissingFileFailsWithItsPathAndKeepsThePage) {
+    const QString page = write_page("page.htm", "<title>Shown</title><p>kept text</p>");
+    viewer_.load_file(page);
+    viewer_.load_file(QString()); // an empty path does nothing
+    EXPECT_EQ(viewer_.document_title(), "Shown");
+
+    const QString missing = dir_.filePath("missing.htm");
+    try {
+        viewer_.load_file(missing + "#name");
+        FAIL() << "no error for a missing file";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.text(), "Can't locate file: " + missing);
+    }
+    EXPECT_THROW(viewer_.load_file(dir_.path()), UserError); // a folder is no page
+    EXPECT_EQ(viewer_.document_title(), "Shown");
+    EXPECT_EQ(viewer_.loaded_file(), QFileInfo(page).absoluteFilePath());
+    EXPECT_TRUE(viewer_.document()->toPlainText().contains("kept text"));
+}
+
+TEST_F(HtmlViewerTest, AnchorNamesFollowTheListRules) {
+    struct Case {
+        const char* html;
+        const char* names;
+    };
+    const Case cases[] = {
+        {"<a name=\"abc\">x</a><a name=\"#Def\"></a><a name=\"##g\"></a>", "#G\nABC\nDEF"},
+        {"<p id=\"MixedCase\">x</p><span id=\"lower\">y</span>", "lower\nMixedCase"},
+        {"<img name=\"pic\" src=\"none.png\"><table id=\"Tab\"><tr id=\"Row\"><td>c</td></tr>"
+         "</table><ul id=\"List\"><li>i</li></ul><hr id=\"Rule\">",
+         "List\nPIC\nRow\nRule\nTab"},
+        // Of names equal without regard to case the later one counts, in its own spelling.
+        {"<a name=\"note\"></a><p id=\"Note\">x</p>", "Note"},
+        {"<p id=\"First\">x</p><a name=\"first\"></a>", "FIRST"},
+        // Digits before letters; case does not decide the order.
+        {"<a name=\"b\"></a><a name=\"00010_0\"></a><p id=\"a\"></p><a name=\"00000_0\"></a>",
+         "00000_0\n00010_0\na\nB"},
+        // Empty names count for nothing; trailing empty anchors count.
+        {"<a name=\"\"></a><a name=\"#\"></a><p>x</p><a name=\"end\"></a>", "END"},
+        {"<p>no anchors</p>", ""},
+    };
+    for (const Case& c : cases) {
+        viewer_.load_html_lines({c.html});
+        EXPECT_EQ(viewer_.anchor_names(), c.names) << c.html;
+    }
+}
+
+TEST_F(HtmlViewerTest, ScrollsAnchorsToTheTopWithinTheDocumentLength) {
+    viewer_.load_file(write_page("long.htm", long_page()));
+    const int max = viewer_.verticalScrollBar()->maximum();
+    ASSERT_GT(max, 0);
+
+    EXPECT_TRUE(viewer_.scroll_to_anchor("P120")); // any letter case
+    EXPECT_EQ(top_text(), "para 120");
+    EXPECT_TRUE(viewer_.scroll_to_anchor("#p30")); // one leading "#" dropped
+    EXPECT_EQ(top_text(), "para 30");
+    EXPECT_EQ(viewer_.horizontalScrollBar()->value(), 0);
+
+    const int before = viewer_.scroll_offset();
+    EXPECT_FALSE(viewer_.scroll_to_anchor("p999"));
+    EXPECT_FALSE(viewer_.scroll_to_anchor(""));
+    EXPECT_FALSE(viewer_.scroll_to_anchor("#"));
+    EXPECT_EQ(viewer_.scroll_offset(), before);
+
+    EXPECT_TRUE(viewer_.scroll_to_anchor("p199")); // near the end: as far as it goes
+    EXPECT_EQ(viewer_.scroll_offset(), max);
+
+    viewer_.set_scroll_offset(-50);
+    EXPECT_EQ(viewer_.scroll_offset(), 0);
+    viewer_.set_scroll_offset(max + 500);
+    EXPECT_EQ(viewer_.scroll_offset(), max);
+}
+
+TEST_F(HtmlViewerTest, AnchorsThatQtDropsStillScroll) {
+    QByteArray html = long_page(60);
+    html.replace("</body>", "<table id=\"tab\"><tr id=\"row\"><td>cell text</td></tr></table>"
+                            "<img name=\"pic\" src=\"none.png\"> image line" +
+                                long_page(60).mid(long_page(60).indexOf("<p>")));
+    viewer_.load_html_lines({QString::fromUtf8(html)});
+    for (const char* name : {"tab", "ROW"}) {
+        ASSERT_TRUE(viewer_.scroll_to_anchor(name)) << name;
+        EXPECT_EQ(top_text(), "cell text") << name;
+    }
+    ASSERT_TRUE(viewer_.scroll_to_anchor("Pic"));
+    EXPECT_TRUE(top_text().contains("image line"));
+}
+
+TEST_F(HtmlViewerTest, LoadPlacesTheViewByAnchorOrSameFile) {
+    const QString first = write_page("first.htm", long_page());
+    const QString second = write_page("second.htm", long_page());
+    viewer_.load_file(first);
+    viewer_.set_scroll_offset(700);
+    viewer_.load_file(first); // same file again: the offset stays
+    EXPECT_EQ(viewer_.scroll_offset(), 700);
+    viewer_.load_file(second); // another file: its top
+    EXPECT_EQ(viewer_.scroll_offset(), 0);
+    viewer_.load_file(first + "#P150"); // an anchor: the anchor
+    EXPECT_EQ(top_text(), "para 150");
+    viewer_.load_file(first + "#nowhere"); // an unknown anchor on the same file: stays
+    EXPECT_EQ(top_text(), "para 150");
+
+    write_page("first.htm", long_page(20)); // shorter now: as far as the layout allows
+    viewer_.load_file(first);
+    EXPECT_EQ(viewer_.scroll_offset(), viewer_.verticalScrollBar()->maximum());
+    EXPECT_EQ(viewer_.loaded_file(), QFileInfo(first).absoluteFilePath());
+}
+
+TEST_F(HtmlViewerTest, TextSizeFollowsPixelsPerInch) {
+    const QString page =
+        write_page("sizes.htm", "<p>default</p><p style=\"font-size:12pt\">points</p>"
+                                "<p style=\"font-size:14px\">pixels</p><pre>fixed</pre>"
+                                "<table width=\"108\"><tr><td>w</td></tr></table>");
+    for (const int ppi : {60, 108, 120, 216, 300}) {
+        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.load_file(page);
+        QTextDocument* doc = viewer_.document();
+        QPaintDevice* device = doc->documentLayout()->paintDevice();
+        ASSERT_NE(device, nullptr);
+        auto pixel_height = [&](const QString& text) {
+            const QTextCursor found = doc->find(text);
+            QTextCursor at(doc);
+            at.setPosition(found.selectionStart() + 1);
+            return QFontInfo(QFont(at.charFormat().font(), device)).pixelSize();
+        };
+        const int twelve_points = int(std::lround(ppi * 12 / 72.0));
+        EXPECT_EQ(pixel_height("default"), twelve_points) << ppi;
+        EXPECT_EQ(pixel_height("points"), twelve_points) << ppi;
+        EXPECT_EQ(pixel_height("pixels"), int(std::lround(14 * ppi / 108.0))) << ppi;
+        const QTextCursor fixed = doc->find("fixed");
+        EXPECT_EQ(QFontInfo(QFont(fixed.charFormat().font(), device)).family(),
+                  QFontInfo(QFont("Courier New")).family());
+        // Lengths in pixels count 1/108 inch: a 108-pixel table is ppi layout pixels wide.
+        QTextFrame* table = doc->rootFrame()->childFrames().value(0);
+        ASSERT_NE(table, nullptr);
+        EXPECT_NEAR(doc->documentLayout()->frameBoundingRect(table).width(), ppi, 1.5) << ppi;
+    }
+}
+
+TEST_F(HtmlViewerTest, ReadingPositionSurvivesATextSizeChange) {
+    const QString page = write_page("long.htm", long_page());
+    viewer_.load_file(page);
+    ASSERT_TRUE(viewer_.scroll_to_anchor("p80"));
+    viewer_.set_scroll_offset(viewer_.scroll_offset() + 5);
+    const ReadingPosition position = viewer_.reading_position();
+    const int offset_before = viewer_.scroll_offset();
+
+    HtmlViewer::set_pixels_per_inch(216);
+    viewer_.load_file(page);
+    viewer_.set_reading_position(position);
+    EXPECT_EQ(top_text(), "para 80");
+    EXPECT_GT(viewer_.scroll_offset(), offset_before * 3 / 2);
+    EXPECT_EQ(viewer_.reading_position().block, position.block);
+    EXPECT_EQ(viewer_.reading_position().offset, position.offset);
+
+    const int now = viewer_.scroll_offset();
+    viewer_.set_reading_position({100000, 0}); // no such block: nothing moves
+    EXPECT_EQ(viewer_.scroll_offset(), now);
+}
+
+TEST_F(HtmlViewerTest, DecodesEightBitPages) {
+    struct Case {
+        QByteArray bytes;
+        QString text;
+    };
+    const Case cases[] = {
+        {"<p>caf\xE9 \x80 \x93quoted\x94 \x81</p>", u"café € “quoted” \u0081"_qs},
+        {"<meta charset=\"latin1\"><p>\x80 \xE9</p>", u"€ é"_qs},
+        {"<meta charset=\"utf-8\"><p>caf\xC3\xA9</p>", u"café"_qs},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\">"
+         "<p>\xB1\xE6</p>",
+         u"ąć"_qs},
+        {"\xEF\xBB\xBF<meta charset=\"windows-1252\"><p>caf\xC3\xA9</p>", u"café"_qs},
+        {"<meta charset=\"no-such-set\"><p>caf\xE9</p>", u"café"_qs},
+    };
+    for (const Case& c : cases) {
+        viewer_.load_file(write_page("coded.htm", c.bytes));
+        EXPECT_TRUE(viewer_.document()->toPlainText().contains(c.text))
+            << c.bytes.toStdString() << " gave " << viewer_.document()->toPlainText().toStdString();
+    }
+}
+
+TEST_F(HtmlViewerTest, ImagesComeFromThePageFolder) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QDir().mkpath(dir_.filePath("pics"));
+    ASSERT_TRUE(image.save(dir_.filePath("pics/dot.png")));
+    viewer_.load_file(write_page("imaged.htm", "<p><img src=\"pics\\dot.png\"></p>"));
+    const QVariant loaded =
+        viewer_.document()->resource(QTextDocument::ImageResource, QUrl("pics\\dot.png"));
+    ASSERT_EQ(loaded.typeId(), QMetaType::QImage);
+    EXPECT_EQ(loaded.value<QImage>().size(), QSize(30, 20));
+}
+
+TEST_F(HtmlViewerTest, CopyOffersPlainTextAndHtmlOnlyWithASelection) {
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText("before");
+    viewer_.select_all(); // no page shown: nothing
+    viewer_.copy_selection();
+    EXPECT_EQ(clipboard->text(), "before");
+
+    viewer_.load_html_lines({"<p>first <b>bold</b></p>", "<p>second</p>"});
+    viewer_.copy_selection(); // nothing selected: the clipboard keeps its content
+    EXPECT_EQ(clipboard->text(), "before");
+
+    viewer_.select_all();
+    viewer_.copy_selection();
+    const QMimeData* data = clipboard->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat("text/plain"));
+    EXPECT_TRUE(data->hasFormat("text/html"));
+    EXPECT_TRUE(data->text().startsWith("first bold\nsecond")) << data->text().toStdString();
+    EXPECT_TRUE(data->html().contains("bold</span>")) << data->html().toStdString();
+    EXPECT_TRUE(viewer_.textCursor().hasSelection()); // the whole text stays selected
+}
+
+TEST_F(HtmlViewerTest, HoverReportsRawLinkTextsOnChange) {
+    viewer_.load_html_lines({"<p>plain <a href=\"Http://X\">upper</a> gap "
+                             "<a href=\"page.htm?a=1&amp;b=2\">amp</a> tail</p>"});
+    QStringList covered;
+    viewer_.on_hot_spot_covered = [&](const QString& link) {
+        covered << link;
+    };
+    send_mouse(QEvent::MouseMove, point_on("plain"), Qt::NoButton);
+    send_mouse(QEvent::MouseMove, point_on("upper"), Qt::NoButton);
+    send_mouse(QEvent::MouseMove, point_on("pper"), Qt::NoButton); // same link: no event
+    send_mouse(QEvent::MouseMove, point_on("amp"), Qt::NoButton);
+    send_mouse(QEvent::MouseMove, point_on("tail"), Qt::NoButton);
+    send_mouse(QEvent::MouseMove, point_on("upper"), Qt::NoButton);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(viewer_.viewport(), &leave);
+    EXPECT_EQ(covered, QStringList({"Http://X", "page.htm?a=1&b=2", "", "Http://X", ""}));
+}
+
+TEST_F(HtmlViewerTest, ClickRaisesTheLinkTextAndUnhandledAnchorsScroll) {
+    QByteArray html = long_page();
+    html.replace("<body>", "<body><p><a href=\"Http://X\">web</a> <a href=\"#P150\">jump</a> "
+                           "words to select</p>");
+    viewer_.load_html_lines({QString::fromUtf8(html)});
+    QStringList clicked;
+    bool handled = true;
+    viewer_.on_hot_spot_click = [&](const QString& link) {
+        clicked << link;
+        return handled;
+    };
+    click(point_on("web"));
+    click(point_on("web"), Qt::ShiftModifier);                             // Shift+click: no click
+    send_mouse(QEvent::MouseButtonPress, point_on("web"), Qt::LeftButton); // drag to select
+    send_mouse(QEvent::MouseMove, point_on("select"), Qt::LeftButton);
+    send_mouse(QEvent::MouseButtonRelease, point_on("select"), Qt::LeftButton);
+    EXPECT_EQ(clicked, QStringList({"Http://X"}));
+
+    click(point_on("jump")); // handled: the viewer does nothing more
+    EXPECT_EQ(viewer_.scroll_offset(), 0);
+    handled = false;
+    click(point_on("jump"));
+    EXPECT_EQ(clicked, QStringList({"Http://X", "#P150", "#P150"}));
+    EXPECT_EQ(top_text(), "para 150");
+}
+
+TEST_F(HtmlViewerTest, FailuresOfTheClickHandlerReachTheErrorReport) {
+    viewer_.load_html_lines({"<p><a href=\"_missing.htm\">page</a></p>"});
+    viewer_.on_hot_spot_click = [](const QString& link) -> bool {
+        throw UserError("Can't locate file: " + link);
+    };
+    QStringList reports;
+    quillon::set_message_hooks({{}, {}, [&](const QString& text) {
+                                    reports << text;
+                                }});
+    click(point_on("page"));
+    quillon::set_message_hooks({});
+    EXPECT_EQ(reports, QStringList({"Can't locate file: _missing.htm"}));
+}
+
+TEST_F(HtmlViewerTest, FocusAndRightClickRaiseTheirEvents) {
+    viewer_.load_html_lines({"<p>text</p>"});
+    int entered = 0;
+    QPoint menu_at;
+    viewer_.on_enter = [&] {
+        ++entered;
+    };
+    viewer_.on_context_menu = [&](const QPoint& at) {
+        menu_at = at;
+    };
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(&viewer_, &focus);
+    EXPECT_EQ(entered, 1);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6), QPoint(105, 206));
+    QApplication::sendEvent(viewer_.viewport(), &menu);
+    EXPECT_EQ(menu_at, QPoint(105, 206));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr); // no menu of Qt's own
+}
+
+TEST_F(HtmlViewerTest, SettingsAsDesigned) {
+    viewer_.load_html_lines({"<p>text</p>"});
+    EXPECT_EQ(viewer_.viewport()->palette().color(QPalette::Base), QColor(238, 255, 255));
+    EXPECT_EQ(viewer_.frameShape(), QFrame::NoFrame);
+    EXPECT_FALSE(viewer_.openLinks());
+    const QTextFrameFormat root = viewer_.document()->rootFrame()->frameFormat();
+    EXPECT_EQ(root.leftMargin(), 10);
+    EXPECT_EQ(root.rightMargin(), 10);
+    EXPECT_EQ(root.topMargin(), 5);
+    EXPECT_EQ(root.bottomMargin(), 5);
+    viewer_.set_scroll_step(4);
+    viewer_.load_html_lines({"<p>again</p>"});
+    EXPECT_EQ(viewer_.scroll_step(), 4);
+    for (const auto& [set, kept] : {std::pair{10.0, 4.0}, {0.1, 0.25}, {0.5, 0.5}}) {
+        viewer_.set_print_scale(set);
+        EXPECT_EQ(viewer_.print_scale(), kept);
+    }
+}
+
+} // namespace
