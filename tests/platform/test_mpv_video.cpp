@@ -258,6 +258,32 @@ TEST(MpvVideo, SeeksBeyondTheFrameCountAreIgnoredAndTheCountItselfShowsTheLastFr
     EXPECT_EQ(v.shown_at_position_change, 24);
 }
 
+TEST(MpvVideo, PaintsThePictureAtItsOwnSizeTopLeftOnBlack) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    v.seek_and_wait(77);
+    const QImage panel = v.video.grab().toImage();
+    ASSERT_EQ(panel.size(), QSize(1008, 620));
+    EXPECT_EQ(read_frame_number(panel), 77);
+    for (const QPoint outside : {QPoint(700, 100), QPoint(100, 450), QPoint(1000, 610)})
+        EXPECT_EQ(panel.pixelColor(outside), QColor(Qt::black))
+            << outside.x() << "," << outside.y();
+}
+
+TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 3; }));
+    v.video.seek_to_frame(200);
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 200; }));
+    EXPECT_LT(v.video.current_frame(), 215u);
+    const std::uint32_t after_seek = v.video.current_frame();
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() > after_seek; }));
+    EXPECT_EQ(v.video.play_state(), play_state_playing);
+    EXPECT_EQ(v.last_play_state(), play_state_playing);
+}
+
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     VideoUnderTest v;
     v.open(test_video("intra.avi"));
