@@ -107,6 +107,7 @@ MpvVideo::MpvVideo(QWidget* parent) : QWidget(parent) {
 
     create_player();
     create_render_context();
+    connect_callbacks();
 
     connect(&tick_timer_, &QTimer::timeout, this, &MpvVideo::tick);
     tick_timer_.start(tick_interval_ms);
@@ -135,14 +136,6 @@ void MpvVideo::create_player() {
     if (mpv_initialize(mpv_.get()) < 0)
         throw VideoUnavailable("libmpv could not be initialised");
     observe_properties();
-    mpv_set_wakeup_callback(
-        mpv_.get(),
-        [](void* context) {
-            auto* self = static_cast<MpvVideo*>(context);
-            if (!self->events_posted_.exchange(true))
-                QMetaObject::invokeMethod(self, &MpvVideo::drain_events, Qt::QueuedConnection);
-        },
-        this);
 }
 
 void MpvVideo::observe_properties() {
@@ -163,6 +156,20 @@ void MpvVideo::create_render_context() {
     if (mpv_render_context_create(&context, mpv_.get(), params) < 0 || !context)
         throw VideoUnavailable("libmpv could not create a software render context");
     render_.reset(context);
+}
+
+// mpv calls these on its own threads; they only post a call to the user-interface thread,
+// once until that call has run. Set last, when nothing can fail any more, so that a
+// half-built component is never called back.
+void MpvVideo::connect_callbacks() {
+    mpv_set_wakeup_callback(
+        mpv_.get(),
+        [](void* context) {
+            auto* self = static_cast<MpvVideo*>(context);
+            if (!self->events_posted_.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvVideo::drain_events, Qt::QueuedConnection);
+        },
+        this);
     mpv_render_context_set_update_callback(
         render_.get(),
         [](void* context) {
@@ -171,6 +178,9 @@ void MpvVideo::create_render_context() {
                 QMetaObject::invokeMethod(self, &MpvVideo::render_update, Qt::QueuedConnection);
         },
         this);
+    // Whatever mpv queued before the callback was there.
+    events_posted_ = true;
+    QMetaObject::invokeMethod(this, &MpvVideo::drain_events, Qt::QueuedConnection);
 }
 
 // ---- Commands ----

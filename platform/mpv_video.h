@@ -91,6 +91,7 @@ private:
     void create_player();
     void create_render_context();
     void observe_properties();
+    void connect_callbacks();
 
     void drain_events();
     void handle_event(const mpv_event& event);
