@@ -461,6 +461,10 @@ void MpvVideo::finish_opening() {
     frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
     current_frame_ = 0;
     last_position_.reset();
+    // A file opens paused at its start; the first tick reports that position even when
+    // mpv's own report of it is still on its way.
+    if (!position_)
+        position_ = 0.0;
     stopped_ = true;
     at_end_ = false;
     change_open_state(open_state_open);
