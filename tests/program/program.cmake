@@ -1,0 +1,12 @@
+# Black-box tests of the built program under Xvfb. They copy the program and a numbered video
+# of the test_videos fixture into tutorial folders of their own. Each test program starts its
+# own X server on a free display, so they need not run alone; their time goes to waiting for
+# the real program (starting, playing to notes), hence the generous limit.
+foreach(program_test program_program_start program_program_keys)
+    if(TEST ${program_test})
+        set_tests_properties(${program_test} PROPERTIES
+            FIXTURES_REQUIRED test_videos
+            TIMEOUT 600
+            LABELS program)
+    endif()
+endforeach()
