@@ -119,13 +119,19 @@ private:
                 continue;
             const int value = int(*static_cast<std::int64_t*>(property->data));
             (event->reply_userdata == 1 ? width_ : height_) = value;
+            // The size can come after the first frame, which is then drawn again.
+            if (width_ > 0 && height_ > 0)
+                draw();
         }
     }
 
     void render() {
         render_posted_ = false;
-        if (!(mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME))
-            return;
+        if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME)
+            draw();
+    }
+
+    void draw() {
         int block = 0;
         if (width_ <= 0 || height_ <= 0) {
             int skip = 1;
@@ -236,11 +242,25 @@ bool measure(const QString& path, Result& result) {
     ours.set_file_name(path.toStdString());
     ours.open();
     BareMpv bare(path);
-    if (!wait_for([&] { return ours.open_state() == quillon::open_state_open; }, 20000) ||
-        !wait_for([&] { return read_frame_number(ours.picture()) == 0; }, 20000) ||
-        !wait_for([&] { return read_frame_number(bare.picture()) == 0; }, 20000)) {
-        std::fprintf(stderr, "%s: did not open\n", qPrintable(path));
-        return false;
+    const std::pair<const char*, std::function<bool()>> ready[] = {
+        {"the component did not open",
+         [&] {
+             return ours.open_state() == quillon::open_state_open;
+         }},
+        {"the component did not show frame 0",
+         [&] {
+             return read_frame_number(ours.picture()) == 0;
+         }},
+        {"bare mpv did not show frame 0",
+         [&] {
+             return read_frame_number(bare.picture()) == 0;
+         }},
+    };
+    for (const auto& [failure, condition] : ready) {
+        if (!wait_for(condition, 20000)) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(path), failure);
+            return false;
+        }
     }
     const int frames = int(ours.frame_count());
     std::mt19937 random(4711);
