@@ -41,6 +41,8 @@ struct MessageHooks {
     std::function<void(const QString& text)> error_report;
 };
 void set_message_hooks(MessageHooks hooks);
+// Test programs install hooks that never block (defined by the test support library).
+void set_default_message_hooks_for_tests();
 
 // The application: catches what an event handler throws, shows it in the error report and
 // goes on with the next event.

@@ -16,7 +16,7 @@ namespace {
 // gio answers within tens of milliseconds; xdg-open runs the handler in the foreground, so
 // a handler still running after this long has been started and keeps running on its own.
 constexpr int gio_answer_ms = 10000;
-constexpr int xdg_open_answer_ms = 2000;
+constexpr int xdg_open_answer_ms = 5000;
 constexpr int opener_start_ms = 5000;
 
 enum class TargetKind { program, document, address };

@@ -326,7 +326,7 @@ bool Tmovie_form::event(QEvent* event) {
         // programs or closing a box, and must not reload the no-codec page.
         activated_ = true;
         const bool result = QWidget::event(event);
-        FormActivate();
+        report_errors([this] { FormActivate(); });
         return result;
     }
     return QWidget::event(event);

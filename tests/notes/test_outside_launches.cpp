@@ -169,7 +169,7 @@ protected:
                            [this](const QString&) { return answer; },
                            {}});
     }
-    void TearDown() override { set_message_hooks({}); }
+    void TearDown() override { set_default_message_hooks_for_tests(); }
 
     void add_camplayer() { desktop.write_recording_program(desktop.folder() + "camplayer.exe"); }
     void add_notes() {

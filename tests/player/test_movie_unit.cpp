@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         notes.reset();
         form.reset();
-        set_message_hooks({});
+        set_default_message_hooks_for_tests();
     }
 
     void create() {
