@@ -365,7 +365,7 @@ TEST_F(HtmlViewerTest, FailuresOfTheClickHandlerReachTheErrorReport) {
                                     reports << text;
                                 }});
     click(point_on("page"));
-    quillon::set_message_hooks({});
+    quillon::set_default_message_hooks_for_tests();
     EXPECT_EQ(reports, QStringList({"Can't locate file: _missing.htm"}));
 }
 
