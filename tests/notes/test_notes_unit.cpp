@@ -1,0 +1,198 @@
+// The notes window inside a bare host window: pages, text size, copying, the menu's reach.
+
+#include "notes/notes_host.h"
+#include "notes/notes_unit.h"
+#include "notes/text_size.h"
+#include "platform/errors.h"
+#include "platform/html_viewer.h"
+#include "platform/messages.h"
+#include "player/playback_controller.h"
+#include "support/scripted_video.h"
+#include "support/tutorial_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMimeData>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace quillon;
+using quillon::testing::ScriptedVideo;
+using quillon::testing::TutorialFolder;
+
+namespace {
+
+struct Host : NotesHost {
+    QWidget window;
+    int parks = 0;
+    int closes = 0;
+    int minimises = 0;
+    void park_focus() override { ++parks; }
+    void close_player_window() override { ++closes; }
+    void minimise_application() override { ++minimises; }
+    int scrollbox_client_height() const override { return 620; }
+    int player_client_width() const override { return window.width(); }
+};
+
+QStringList many_notes() {
+    QStringList anchors{"00000_0"};
+    for (int i = 1; i < 40; ++i)
+        anchors << QStringLiteral("%1_a").arg(i * 10, 5, 10, QLatin1Char('0'));
+    return anchors;
+}
+
+class NotesWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder.write("video_notes.htm", TutorialFolder::notes_page(many_notes()));
+        folder.write("other.htm", "<html><head><title>Other</title></head><body>"
+                                  "<p>another page</p></body></html>");
+        host.window.resize(1200, 700);
+        notes = std::make_unique<Tnotes_form>(&host.window, host, controller, folder.path());
+        host.window.show();
+        set_message_hooks({[this](const QString& t) { messages << t; },
+                           {},
+                           [this](const QString& t) {
+                               errors << t;
+                           }});
+    }
+    void TearDown() override {
+        notes.reset();
+        HtmlViewer::set_pixels_per_inch(base_text_size);
+        set_default_message_hooks_for_tests();
+    }
+
+    QString top_block_text() const {
+        HtmlViewer& view = notes->html_view();
+        const QTextCursor cursor = view.cursorForPosition(QPoint(5, 5));
+        return cursor.block().text();
+    }
+
+    TutorialFolder folder;
+    Host host;
+    ScriptedVideo video;
+    NoteIndex index;
+    PlayerState state;
+    PlayerSettings settings;
+    PlaybackController controller{video, index, state, settings};
+    std::unique_ptr<Tnotes_form> notes;
+    QStringList messages;
+    QStringList errors;
+};
+
+} // namespace
+
+TEST_F(NotesWindow, CreatedInsideThePlayerWindowAtItsPlace) {
+    EXPECT_EQ(notes->parentWidget(), &host.window);
+    EXPECT_EQ(notes->caption(), " notes");
+    EXPECT_EQ(notes->y(), 8);
+    EXPECT_EQ(notes->height(), 604);
+    EXPECT_EQ(notes->x() + notes->width(), 1200 - 4);
+    EXPECT_EQ(notes->client_size().width(), 300);
+    EXPECT_EQ(notes->html_view().scroll_step(), 4);
+    EXPECT_EQ(notes->bottom_statusbar().text(), "  Quillon video  (c) 2026 Quillon Software  ");
+    EXPECT_TRUE(notes->isVisible());
+}
+
+TEST_F(NotesWindow, TextSizeChangesCaptionScaleResolutionAndKeepsTheReadingPlace) {
+    notes->load_notes_page("video_notes.htm");
+    QAction* label = notes->help_popup_menu().entry("text_size_popup_entry");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "text  size ( now  at  100% ) :");
+    notes->html_view().scroll_to_anchor("00200_A");
+    const QString top = top_block_text();
+    notes->increase_text_size();
+    EXPECT_EQ(notes->text_size(), 112);
+    EXPECT_EQ(label->text(), "text  size ( now  at  104% )");
+    EXPECT_EQ(HtmlViewer::pixels_per_inch(), 112);
+    EXPECT_DOUBLE_EQ(notes->html_view().print_scale(), 108.0 / 112);
+    EXPECT_EQ(top_block_text(), top);
+    notes->reduce_text_size();
+    notes->reduce_text_size();
+    EXPECT_EQ(label->text(), "text  size ( now  at  96% )");
+    EXPECT_EQ(top_block_text(), top);
+}
+
+TEST_F(NotesWindow, TextSizeReloadsThePageShownAndReportsAMissingOne) {
+    notes->load_notes_page("other.htm");
+    notes->increase_text_size();
+    EXPECT_EQ(notes->html_view().loaded_file(), folder.path() + "other.htm");
+    EXPECT_EQ(notes->html_view().document_title(), "Other");
+
+    folder.remove("other.htm");
+    EXPECT_THROW(notes->increase_text_size(), UserError);
+    // The new size took effect before the reload failed; the old page stays.
+    EXPECT_EQ(notes->text_size(), 116);
+    EXPECT_EQ(HtmlViewer::pixels_per_inch(), 116);
+    EXPECT_EQ(notes->html_view().document_title(), "Other");
+}
+
+TEST_F(NotesWindow, MissingPageKeepsThePageShownButTakesThePath) {
+    notes->load_notes_page("video_notes.htm");
+    EXPECT_THROW(notes->load_notes_page("absent.htm"), UserError);
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "absent.htm");
+    EXPECT_EQ(notes->html_view().loaded_file(), folder.path() + "video_notes.htm");
+}
+
+TEST_F(NotesWindow, ReloadKeepsTheOffsetOnlyForTheSamePage) {
+    notes->load_notes_page("video_notes.htm");
+    notes->html_view().set_scroll_offset(600);
+    const int offset = notes->html_view().scroll_offset();
+    ASSERT_GT(offset, 0);
+    notes->help_popup_menu().reload_notes_popup_entryClick();
+    EXPECT_EQ(notes->html_view().scroll_offset(), offset);
+    notes->load_notes_page("other.htm");
+    notes->help_popup_menu().reload_notes_popup_entryClick();
+    EXPECT_EQ(notes->html_view().scroll_offset(), 0);
+}
+
+TEST_F(NotesWindow, CopyAllPutsTextAndHtmlOnTheClipboard) {
+    notes->load_notes_page("other.htm");
+    QApplication::clipboard()->setText("kept");
+    notes->help_popup_menu().copy_selected_popup_entryClick(); // nothing selected
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    notes->help_popup_menu().copy_all_popup_entryClick();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->text().contains("another page"));
+    EXPECT_TRUE(data->hasHtml());
+    EXPECT_TRUE(notes->html_view().textCursor().hasSelection());
+}
+
+TEST_F(NotesWindow, HelpPageMissingShowsItsMessage) {
+    notes->show_help_page();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], "ERROR\r\r" + folder.path() + "video_help.htm\r\r" +
+                               "The Help page is not available.");
+}
+
+TEST_F(NotesWindow, LinksAndHoverReachThePlayer) {
+    video.script_open(1000);
+    video.tick();
+    notes->load_notes_page("video_notes.htm");
+    EXPECT_FALSE(notes->html_viewHotSpotClick("#00200_a"));
+    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{200});
+    EXPECT_TRUE(notes->html_viewHotSpotClick("_other.htm"));
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "other.htm");
+    EXPECT_EQ(notes->html_view().document_title(), "Other");
+    notes->html_viewHotSpotCovered("video_help.htm");
+    EXPECT_EQ(notes->bottom_statusbar().text(), " VIDEO_HELP.HTM");
+    notes->html_viewHotSpotCovered("");
+    EXPECT_EQ(notes->bottom_statusbar().text(), "  Quillon video  (c) 2026 Quillon Software  ");
+}
+
+TEST_F(NotesWindow, MenuModesShowAndHideAtOnce) {
+    notes->help_popup_menu().stay_hidden_while_paused_popup_entryClick();
+    EXPECT_FALSE(notes->isVisible());
+    EXPECT_EQ(settings.notes_visibility_mode, 3);
+    notes->help_popup_menu().show_notes_popup_entryClick();
+    EXPECT_TRUE(notes->isVisible());
+    notes->help_popup_menu().very_slow_popup_entryClick();
+    EXPECT_EQ(video.rate(), 0.25);
+    notes->help_popup_menu().scroll_fast_popup_entryClick();
+    EXPECT_EQ(notes->html_view().scroll_step(), 32);
+}
