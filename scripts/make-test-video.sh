@@ -25,6 +25,8 @@ if [ $# -ne 3 ]; then
     exit 2
 fi
 out=$1
+# A name that begins with a hyphen would read as an ffmpeg option.
+case $out in -*) out=./$out ;; esac
 frames=$2
 kind=$3
 
