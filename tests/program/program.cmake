@@ -1,7 +1,8 @@
 # Black-box tests of the built program under Xvfb. They copy the program and a numbered video
-# of the test_videos fixture into tutorial folders of their own. Each test program starts its
-# own X server on a free display, so they need not run alone; their time goes to waiting for
-# the real program (starting, playing to notes), hence the generous limit.
+# of the test_videos fixture (or the demo tutorial) into tutorial folders of their own. Each
+# test program starts its own X server on a free display, so they need not run alone; their
+# time goes to waiting for the real program (starting, playing to notes), hence the
+# generous limit.
 foreach(program_test program_program_start program_program_keys)
     if(TEST ${program_test})
         set_tests_properties(${program_test} PROPERTIES
@@ -10,3 +11,8 @@ foreach(program_test program_program_start program_program_keys)
             LABELS program)
     endif()
 endforeach()
+
+# The demo tutorial's folder is made by the build itself (the demo_tutorial target).
+if(TEST program_demo_tutorial)
+    set_tests_properties(program_demo_tutorial PROPERTIES TIMEOUT 300 LABELS program)
+endif()

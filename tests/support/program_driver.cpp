@@ -193,6 +193,14 @@ void ProgramFolder::write_file(const QString& name, const QByteArray& content) {
         throw std::runtime_error("cannot write " + file.fileName().toStdString());
 }
 
+void ProgramFolder::copy_files_of(const QString& folder) {
+    const QDir source(folder);
+    if (!source.exists())
+        throw std::runtime_error("no folder " + folder.toStdString());
+    for (const QFileInfo& file : source.entryInfoList(QDir::Files))
+        copy_file(file.absoluteFilePath(), path_ + file.fileName());
+}
+
 void ProgramFolder::write_notes(const std::vector<QString>& anchors) {
     write_file(QStringLiteral("video_notes.htm"), notes_document(anchors));
 }

@@ -73,6 +73,8 @@ public:
     // Copies a video of the test_videos fixture (<build>/test-videos/<name>) as the video.
     void add_test_video(const QString& name);
     void write_file(const QString& name, const QByteArray& content);
+    // Copies every file of another folder (a tutorial made by the build) into this one.
+    void copy_files_of(const QString& folder);
     // video_notes.htm with one short note per anchor name, in the order given.
     void write_notes(const std::vector<QString>& anchors);
 
