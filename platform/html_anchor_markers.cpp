@@ -2,58 +2,35 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
-#include <algorithm>
 #include <optional>
 
 namespace quillon {
 namespace {
 
-// Markers are code points of the supplementary private use planes 15 and 16, one per site.
-constexpr char32_t first_marker = 0xF0000;
+constexpr char32_t plane_15 = 0xF0000;
+constexpr char32_t plane_16 = 0x100000;
 constexpr size_t plane_size = 0xFFFE;
-constexpr size_t marker_capacity = 2 * plane_size;
-
-char32_t marker_for(size_t site) {
-    return site < plane_size ? first_marker + char32_t(site)
-                             : 0x100000 + char32_t(site - plane_size);
-}
 
 std::optional<size_t> site_of(char32_t code) {
-    if (code >= first_marker && code < first_marker + plane_size)
-        return size_t(code - first_marker);
-    if (code >= 0x100000 && code < 0x100000 + plane_size)
-        return size_t(code - 0x100000) + plane_size;
+    if (code >= plane_15 && code < plane_15 + plane_size)
+        return size_t(code - plane_15);
+    if (code >= plane_16 && code < plane_16 + plane_size)
+        return size_t(code - plane_16) + plane_size;
     return std::nullopt;
-}
-
-QByteArray utf8_of(char32_t code) {
-    return QString::fromUcs4(&code, 1).toUtf8();
 }
 
 } // namespace
 
-QString mark_anchor_sites(const QByteArray& utf8, const std::vector<AnchorSite>& sites) {
-    QByteArray blanked = utf8;
-    for (const AnchorSite& site : sites)
-        if (site.attribute_removable)
-            std::fill(blanked.begin() + site.attribute_begin, blanked.begin() + site.attribute_end,
-                      ' ');
-    std::vector<std::pair<qsizetype, size_t>> inserts;
-    for (size_t i = 0; i < sites.size() && i < marker_capacity; ++i)
-        if (sites[i].text_offset >= 0)
-            inserts.emplace_back(sites[i].text_offset, i);
-    std::stable_sort(inserts.begin(), inserts.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    QByteArray out;
-    out.reserve(blanked.size() + qsizetype(inserts.size()) * 4);
-    qsizetype done = 0;
-    for (const auto& [offset, site] : inserts) {
-        out.append(blanked.constData() + done, offset - done);
-        out.append(utf8_of(marker_for(site)));
-        done = offset;
-    }
-    out.append(blanked.constData() + done, blanked.size() - done);
-    return QString::fromUtf8(out);
+QString anchor_marker(size_t site) {
+    if (site >= 2 * plane_size)
+        return {}; // beyond 131,068 anchors a page's anchors go unmarked
+    const char32_t code =
+        site < plane_size ? plane_15 + char32_t(site) : plane_16 + char32_t(site - plane_size);
+    return QString::fromUcs4(&code, 1);
+}
+
+bool is_marker_plane(char32_t code) {
+    return code >= plane_15;
 }
 
 std::vector<int> take_anchor_markers(QTextDocument& document, size_t site_count) {

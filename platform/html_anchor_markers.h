@@ -1,11 +1,7 @@
 #pragma once
-// Qt's HTML import drops some anchors (IMG NAME, ids on tables, rows, lists and rules,
-// empty anchors at the end) and takes time that grows with the square of the number of
-// anchor names. So the page is imported without its anchor attributes and with a private
-// marker character at each anchor's place; the markers then give the positions and are
-// removed from the document.
-
-#include "platform/html_anchor_scan.h"
+// Anchor markers: characters of the supplementary private use planes, one per anchor, put
+// into the page text where each anchor stands; after the import their document positions are
+// the anchors' positions, and they are removed.
 
 #include <QString>
 #include <vector>
@@ -14,8 +10,10 @@ class QTextDocument;
 
 namespace quillon {
 
-// The page text to import: removable anchor attributes blanked, a marker at every site.
-QString mark_anchor_sites(const QByteArray& utf8, const std::vector<AnchorSite>& sites);
+// The marker of anchor number `site` (as UTF-16).
+QString anchor_marker(size_t site);
+// Whether a character belongs to the marker planes (such characters of a page are replaced).
+bool is_marker_plane(char32_t code);
 
 // Removes the markers from the imported document and returns the document position of each
 // site, -1 for a site whose marker did not reach the document.

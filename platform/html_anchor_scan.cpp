@@ -1,5 +1,7 @@
 #include "platform/html_anchor_scan.h"
 
+#include "platform/html_anchor_markers.h"
+
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -8,6 +10,9 @@
 
 namespace quillon {
 namespace {
+
+// Deeper elements keep their content but lose their tags.
+constexpr int max_depth = 128;
 
 using OutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
 
@@ -47,6 +52,11 @@ bool is_void(GumboTag tag) {
     }
 }
 
+bool is_inline_void(GumboTag tag) {
+    return tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_BR ||
+           tag == GUMBO_TAG_WBR || tag == GUMBO_TAG_IMAGE;
+}
+
 // Elements that hold only other elements: text placed directly inside them moves or vanishes.
 bool holds_no_text(GumboTag tag) {
     switch (tag) {
@@ -66,16 +76,13 @@ bool holds_no_text(GumboTag tag) {
     case GUMBO_TAG_FRAMESET:
         return true;
     default:
-        return false;
+        return is_void(tag);
     }
 }
 
 // Elements whose content is not shown as page text.
-bool is_hidden_content(const GumboNode* node) {
-    const GumboElement& e = node->v.element;
-    if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
-        return true;
-    switch (e.tag) {
+bool hides_content(GumboTag tag) {
+    switch (tag) {
     case GUMBO_TAG_HEAD:
     case GUMBO_TAG_TITLE:
     case GUMBO_TAG_SCRIPT:
@@ -84,7 +91,6 @@ bool is_hidden_content(const GumboNode* node) {
     case GUMBO_TAG_SELECT:
     case GUMBO_TAG_OPTION:
     case GUMBO_TAG_OPTGROUP:
-    case GUMBO_TAG_TEMPLATE:
     case GUMBO_TAG_IFRAME:
     case GUMBO_TAG_NOSCRIPT:
     case GUMBO_TAG_NOFRAMES:
@@ -99,143 +105,206 @@ bool is_hidden_content(const GumboNode* node) {
     }
 }
 
-bool is_element(const GumboNode* node) {
-    return node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE;
+// Elements whose text the importer takes as it stands.
+bool is_raw_text(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+    case GUMBO_TAG_PLAINTEXT:
+        return true;
+    default:
+        return false;
+    }
 }
 
-class SiteCollector {
-public:
-    SiteCollector(const QByteArray& utf8) : utf8_(utf8) {}
+const GumboVector* children_of(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    if (node->type == GUMBO_NODE_ELEMENT)
+        return &node->v.element.children;
+    return nullptr;
+}
 
-    std::vector<AnchorSite> collect(const GumboNode* root) {
-        flatten(root, false);
-        collect_style_text();
-        for (size_t i = 0; i < nodes_.size(); ++i)
-            if (is_element(nodes_[i].node))
-                add_sites_of(i);
-        std::stable_sort(sites_.begin(), sites_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<AnchorSite> result;
-        result.reserve(sites_.size());
-        for (auto& entry : sites_)
-            result.push_back(std::move(entry.second));
-        return result;
+const GumboNode* child(const GumboVector* children, unsigned i) {
+    return static_cast<const GumboNode*>(children->data[i]);
+}
+
+QString style_text_of(const GumboNode* node) {
+    QString text;
+    const GumboVector* children = children_of(node);
+    if (!children)
+        return text;
+    const bool style = node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_STYLE;
+    for (unsigned i = 0; i < children->length; ++i) {
+        const GumboNode* c = child(children, i);
+        if (style && c->type == GUMBO_NODE_TEXT)
+            text += QString::fromUtf8(c->v.text.text);
+        else
+            text += style_text_of(c);
+    }
+    return text;
+}
+
+class Writer {
+public:
+    explicit Writer(QString style_text) : style_text_(std::move(style_text)) {}
+
+    ScannedHtml finish(const GumboNode* document) {
+        write_children(document, 0, false, false);
+        out_ += pending_;
+        return {std::move(out_), std::move(sites_)};
     }
 
 private:
-    struct Flat {
-        const GumboNode* node;
-        bool hidden; // inside content that is not shown
-    };
-
-    void flatten(const GumboNode* node, bool hidden) {
-        const bool own_hidden = hidden || (is_element(node) && is_hidden_content(node));
-        nodes_.push_back({node, own_hidden});
-        const GumboVector* children = nullptr;
-        if (node->type == GUMBO_NODE_DOCUMENT)
-            children = &node->v.document.children;
-        else if (is_element(node))
-            children = &node->v.element.children;
+    void write_children(const GumboNode* node, int depth, bool hidden, bool raw) {
+        const GumboVector* children = children_of(node);
         if (!children)
             return;
         for (unsigned i = 0; i < children->length; ++i)
-            flatten(static_cast<const GumboNode*>(children->data[i]), own_hidden);
+            write_node(child(children, i), depth, hidden, raw);
     }
 
-    void collect_style_text() {
-        for (const Flat& flat : nodes_) {
-            const GumboNode* n = flat.node;
-            if (n->type == GUMBO_NODE_TEXT && n->parent && is_element(n->parent) &&
-                n->parent->v.element.tag == GUMBO_TAG_STYLE)
-                style_text_ += QString::fromUtf8(n->v.text.text);
+    void write_node(const GumboNode* node, int depth, bool hidden, bool raw) {
+        switch (node->type) {
+        case GUMBO_NODE_ELEMENT:
+            write_element(node, depth, hidden);
+            break;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_CDATA:
+            if (!hidden)
+                flush_pending();
+            [[fallthrough]];
+        case GUMBO_NODE_WHITESPACE:
+            write_text(QString::fromUtf8(node->v.text.text), raw);
+            break;
+        default: // comments; template contents are never shown
+            break;
         }
     }
 
-    qsizetype offset_of(const char* p) const { return p ? p - utf8_.constData() : -1; }
-
-    bool has_source_tag(const GumboElement& e) const {
-        const qsizetype at = offset_of(e.original_tag.data);
-        return e.original_tag.length > 0 && at >= 0 && at < utf8_.size() && utf8_.at(at) == '<';
-    }
-
-    // Where text shows at the place of element i: inside it when it can hold text, else at
-    // the first text-holding place that follows.
-    qsizetype text_offset_for(size_t i) const {
-        const Flat& flat = nodes_[i];
-        if (flat.hidden)
-            return -1;
-        const GumboElement& e = flat.node->v.element;
-        const bool inline_void = e.tag == GUMBO_TAG_IMG || e.tag == GUMBO_TAG_INPUT ||
-                                 e.tag == GUMBO_TAG_BR || e.tag == GUMBO_TAG_WBR;
-        if ((inline_void || (!is_void(e.tag) && !holds_no_text(e.tag))) && has_source_tag(e))
-            return offset_of(e.original_tag.data) + qsizetype(e.original_tag.length);
-        for (size_t j = i + 1; j < nodes_.size(); ++j) {
-            const Flat& next = nodes_[j];
-            if (next.hidden)
-                continue;
-            const GumboNode* n = next.node;
-            if (n->type == GUMBO_NODE_TEXT && n->v.text.original_text.length > 0)
-                return offset_of(n->v.text.original_text.data);
-            if (is_element(n)) {
-                const GumboElement& ne = n->v.element;
-                if (!is_void(ne.tag) && !holds_no_text(ne.tag) && has_source_tag(ne))
-                    return offset_of(ne.original_tag.data) + qsizetype(ne.original_tag.length);
+    void write_element(const GumboNode* node, int depth, bool hidden) {
+        const GumboElement& e = node->v.element;
+        const bool foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML || e.tag == GUMBO_TAG_UNKNOWN;
+        const bool own_hidden = hidden || foreign || hides_content(e.tag);
+        const bool with_tags = !foreign && depth < max_depth;
+        QString markers;
+        QString attributes;
+        collect_attributes(e, own_hidden, attributes, markers);
+        const QString name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+        if (with_tags)
+            out_ += u'<' + name + attributes + u'>';
+        if (own_hidden) {
+            // no marker inside content that is not shown
+        } else if (!holds_no_text(e.tag) || is_inline_void(e.tag)) {
+            if (holds_no_text(e.tag)) { // an image, a line break: just after it
+                out_ += pending_ + markers;
+                pending_.clear();
+            } else {
+                pending_ += markers;
+                flush_pending();
             }
+        } else {
+            pending_ += markers; // the next place that shows text
         }
-        // Nothing shown follows (a rule at the end of the page): just before the element.
-        return has_source_tag(e) ? offset_of(e.original_tag.data) : -1;
+        if (is_void(e.tag))
+            return;
+        if (with_tags &&
+            (e.tag == GUMBO_TAG_PRE || e.tag == GUMBO_TAG_TEXTAREA || e.tag == GUMBO_TAG_LISTING))
+            out_ += u'\n'; // the parser drops one newline after the start tag
+        write_children(node, depth + 1, own_hidden, is_raw_text(e.tag));
+        if (e.tag == GUMBO_TAG_BODY)
+            flush_pending();
+        if (with_tags)
+            out_ += QStringLiteral("</") + name + u'>';
     }
 
-    void add_sites_of(size_t i) {
-        const GumboElement& e = nodes_[i].node->v.element;
+    void collect_attributes(const GumboElement& e, bool hidden, QString& attributes,
+                            QString& markers) {
         const bool named = e.tag == GUMBO_TAG_A || e.tag == GUMBO_TAG_IMG;
-        qsizetype text_offset = -2; // computed once, on the first anchor of the element
+        // The parser repeats formatting elements left open (an unclosed A around several
+        // blocks); the copies share the source's attributes, and only the first one counts.
+        const bool first_copy =
+            e.attributes.length == 0 ||
+            !seen_attributes_.contains(
+                static_cast<const GumboAttribute*>(e.attributes.data[0])->original_name.data);
+        if (e.attributes.length > 0)
+            seen_attributes_.insert(
+                static_cast<const GumboAttribute*>(e.attributes.data[0])->original_name.data);
         for (unsigned k = 0; k < e.attributes.length; ++k) {
             const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[k]);
+            const QString value = QString::fromUtf8(a->value);
             const bool is_name = named && qstrcmp(a->name, "name") == 0;
             const bool is_id = qstrcmp(a->name, "id") == 0;
-            if (!is_name && !is_id)
-                continue;
-            QString name = QString::fromUtf8(a->value);
-            if (is_name) {
-                if (name.startsWith(u'#'))
-                    name.remove(0, 1);
-                name = name.toUpper();
+            if (is_name || is_id) {
+                QString anchor = value;
+                if (is_name) {
+                    if (anchor.startsWith(u'#'))
+                        anchor.remove(0, 1);
+                    anchor = anchor.toUpper();
+                }
+                if (!anchor.isEmpty() && first_copy) {
+                    const QString marker = hidden ? QString() : anchor_marker(sites_.size());
+                    sites_.push_back({anchor, !marker.isEmpty()});
+                    markers += marker;
+                }
+                // Ids stay where a style sheet of the page selects them.
+                if (is_name || !style_text_.contains(u'#' + value))
+                    continue;
             }
-            if (name.isEmpty())
-                continue;
-            const qsizetype begin = offset_of(a->original_name.data);
-            // An element the parser cloned shares its attributes with the original.
-            if (begin < 0 || begin >= utf8_.size() || seen_attributes_.contains(begin))
-                continue;
-            seen_attributes_.insert(begin);
-            if (text_offset == -2)
-                text_offset = text_offset_for(i);
-            AnchorSite site;
-            site.name = name;
-            site.text_offset = text_offset;
-            site.attribute_begin = begin;
-            site.attribute_end =
-                std::max(offset_of(a->original_value.data) + qsizetype(a->original_value.length),
-                         begin + qsizetype(a->original_name.length));
-            site.attribute_removable =
-                is_name || !style_text_.contains(QLatin1Char('#') + site.name);
-            sites_.emplace_back(begin, std::move(site));
+            attributes += u' ' + QString::fromUtf8(a->name) + QStringLiteral("=\"") +
+                          escaped(value, true) + u'"';
         }
     }
 
-    const QByteArray& utf8_;
-    std::vector<Flat> nodes_;
+    void flush_pending() {
+        out_ += pending_;
+        pending_.clear();
+    }
+
+    void write_text(const QString& text, bool raw) { out_ += raw ? text : escaped(text, false); }
+
+    // Markup characters as references; characters of the marker planes (private use, no
+    // standard glyph) become U+FFFD so they cannot pass for markers.
+    static QString escaped(const QString& text, bool attribute) {
+        QString result;
+        result.reserve(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text.at(i);
+            if (c == u'&')
+                result += u"&amp;";
+            else if (c == u'<')
+                result += u"&lt;";
+            else if (c == u'>')
+                result += u"&gt;";
+            else if (attribute && c == u'"')
+                result += u"&quot;";
+            else if (c.isHighSurrogate() && i + 1 < text.size() &&
+                     is_marker_plane(QChar::surrogateToUcs4(c, text.at(i + 1)))) {
+                result += QChar(QChar::ReplacementCharacter);
+                ++i;
+            } else
+                result += c;
+        }
+        return result;
+    }
+
     QString style_text_;
-    QSet<qsizetype> seen_attributes_;
-    std::vector<std::pair<qsizetype, AnchorSite>> sites_;
+    QString out_;
+    QString pending_;
+    std::vector<AnchorSite> sites_;
+    QSet<const char*> seen_attributes_;
 };
 
 } // namespace
 
-std::vector<AnchorSite> scan_anchor_sites(const QByteArray& utf8) {
+ScannedHtml scan_html_anchors(const QString& page) {
+    const QByteArray utf8 = page.toUtf8();
     const OutputPtr output = parse(utf8);
-    return SiteCollector(utf8).collect(output->document);
+    return Writer(style_text_of(output->document)).finish(output->document);
 }
 
 QStringList unique_sorted_anchor_names(const std::vector<AnchorSite>& sites) {

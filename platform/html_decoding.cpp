@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringConverter>
 #include <QStringDecoder>
+#include <algorithm>
 #include <optional>
 
 namespace quillon {
@@ -160,7 +161,7 @@ private:
                 need_pragma = false;
             }
         }
-        if (aborted_ || !need_pragma || (*need_pragma && !got_pragma) || charset.isEmpty())
+        if (aborted_ || !need_pragma || (*need_pragma && !got_pragma) || !is_label(charset))
             return std::nullopt;
         if (charset.startsWith("utf-16") || charset == "unicode" || charset == "ucs-2" ||
             charset == "unicodefffe" || charset == "csunicode" || charset == "iso-10646-ucs-2")
@@ -169,6 +170,15 @@ private:
             !QStringDecoder(normalised_iso_label(charset).constData()).isValid())
             return std::nullopt; // an unknown name counts as none: the next META may do
         return charset;
+    }
+
+    // Encoding names are letters, digits and a few separators; ICU would accept "latin2\""
+    // by ignoring what it does not know, browsers do not.
+    static bool is_label(const QByteArray& name) {
+        return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+                   c == '.' || c == ':' || c == '+';
+        });
     }
 
     static QByteArray charset_from_content(const QByteArray& content) {

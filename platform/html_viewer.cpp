@@ -128,9 +128,8 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     page->device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
     page->folder = folder;
 
-    const QByteArray utf8 = html.toUtf8();
-    const std::vector<AnchorSite> sites = scan_anchor_sites(utf8);
-    page->names = unique_sorted_anchor_names(sites).join(u'\n');
+    const ScannedHtml scanned = scan_html_anchors(html);
+    page->names = unique_sorted_anchor_names(scanned.sites).join(u'\n');
 
     // Built apart from the view: without a layout, the import and the edits after it cost
     // no layout work; the layout is made once, at the end.
@@ -139,11 +138,11 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     doc.setUndoRedoEnabled(false);
     doc.setDefaultStyleSheet(QStringLiteral("pre, tt, code, kbd, samp { font-family: \"%1\" }")
                                  .arg(default_pre_font_family()));
-    doc.setHtml(mark_anchor_sites(utf8, sites));
-    const std::vector<int> positions = take_anchor_markers(doc, sites.size());
-    for (size_t i = 0; i < sites.size(); ++i)
+    doc.setHtml(scanned.html);
+    const std::vector<int> positions = take_anchor_markers(doc, scanned.sites.size());
+    for (size_t i = 0; i < scanned.sites.size(); ++i)
         if (positions[i] >= 0)
-            page->anchors.insert(anchor_key(sites[i].name), positions[i]);
+            page->anchors.insert(anchor_key(scanned.sites[i].name), positions[i]);
     apply_layout_resolution(doc, *page->device, default_font_family());
 
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
@@ -274,6 +273,8 @@ QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
                        : QUrl::fromPercentEncoding(
                              name.toString(QUrl::RemoveQuery | QUrl::RemoveFragment).toUtf8());
     path.replace(u'\\', u'/');
+    if (path.isEmpty())
+        return {};
     if (QFileInfo(path).isRelative() && !page_->folder.isEmpty())
         path = QDir(page_->folder).filePath(path);
     QFile file(path);

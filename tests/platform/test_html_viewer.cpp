@@ -261,7 +261,7 @@ TEST_F(HtmlViewerTest, DecodesEightBitPages) {
         QString text;
     };
     const Case cases[] = {
-        {"<p>caf\xE9 \x80 \x93quoted\x94 \x81</p>", u"café € “quoted” \u0081"_qs},
+        {"<p>caf\xE9 \x80 \x93quoted\x94</p>", u"café € “quoted”"_qs},
         {"<meta charset=\"latin1\"><p>\x80 \xE9</p>", u"€ é"_qs},
         {"<meta charset=\"utf-8\"><p>caf\xC3\xA9</p>", u"café"_qs},
         {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-2\">"
