@@ -28,7 +28,6 @@ int process_pixels_per_inch = 108;
 
 // Page margins of the viewer, in page pixels.
 constexpr int side_margin = 10;
-constexpr int end_margin = 5;
 
 class WaitCursor {
 public:
@@ -148,8 +147,8 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
     root.setLeftMargin(side_margin); // page pixels: the layout scales them like any length
     root.setRightMargin(side_margin);
-    root.setTopMargin(end_margin);
-    root.setBottomMargin(end_margin);
+    root.setTopMargin(end_margin_);
+    root.setBottomMargin(end_margin_);
     doc.rootFrame()->setFrameFormat(root);
     doc.documentLayout()->setPaintDevice(page->device.get());
 

@@ -52,6 +52,10 @@ public:
     double print_scale() const { return print_scale_; }
     void set_print_scale(double scale);
     QString loaded_file() const { return loaded_file_; }
+    bool shows_document() const { return page_ != nullptr; }
+    // Top and bottom page margin in page pixels (5 as designed; the print header uses 0),
+    // for the pages loaded from now on.
+    void set_end_margin(int pixels) { end_margin_ = pixels; }
 
     // The designed look, which the header viewer of printing copies.
     static QColor default_background();
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<Page> page_;
     QString loaded_file_;
     double print_scale_ = 1.0;
+    int end_margin_ = 5;
     QString covered_link_;
     QString pressed_link_;
     QPoint press_position_;

@@ -1,0 +1,61 @@
+#include "notes/notes_printing.h"
+
+#include "notes/print_header.h"
+#include "platform/html_viewer.h"
+
+#include <QDateTime>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace quillon {
+
+HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
+                                 QStringList& header_lines) {
+    return [&html_view, &print_page_count, &header_lines](HtmlViewer& header_viewer,
+                                                          int page_number, bool) {
+        const QDateTime now = QDateTime::currentDateTime();
+        header_lines =
+            print_header_lines(print_header_date(now), print_header_time(now),
+                               html_view.document_title(), page_number, print_page_count);
+        header_viewer.load_html_lines(header_lines);
+    };
+}
+
+void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintChoice& choice,
+                        const int& print_page_count, QStringList& header_lines) {
+    if (!choice.accepted)
+        return;
+    const HeaderCallback header = notes_page_header(html_view, print_page_count, header_lines);
+    if (choice.page_range)
+        print(html_view, printer, choice.from_page, choice.to_page, header);
+    else
+        print(html_view, printer, 1, 9999, header);
+}
+
+void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int& print_page_count,
+                 QStringList& header_lines) {
+    print_page_count = count_print_pages(
+        html_view, printer, notes_page_header(html_view, print_page_count, header_lines));
+    if (print_page_count < 1)
+        return; // no page shown: there is nothing to offer
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    dialog.setMinMax(1, print_page_count);
+    printer.setFromTo(1, print_page_count);
+    printer.setPrintRange(QPrinter::AllPages);
+    printer.setCopyCount(1);
+    PrintChoice choice;
+    choice.accepted = dialog.exec() == QDialog::Accepted;
+    choice.page_range = printer.printRange() == QPrinter::PageRange;
+    choice.from_page = printer.fromPage();
+    choice.to_page = printer.toPage();
+    print_chosen_pages(html_view, printer, choice, print_page_count, header_lines);
+}
+
+void printer_setup(QWidget* parent, QPrinter& printer) {
+    QPageSetupDialog dialog(&printer, parent);
+    dialog.exec(); // OK sets the printer; Cancel leaves it as it was
+}
+
+} // namespace quillon

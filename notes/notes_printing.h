@@ -1,0 +1,41 @@
+#pragma once
+// The two printing entries of the notes window's options menu: "print  notes" (count the
+// pages, offer them in the print dialog, print the chosen ones with a header on every page)
+// and "printer  setup ...".
+
+#include "platform/html_printing.h"
+
+#include <QStringList>
+
+class QPrinter;
+class QWidget;
+
+namespace quillon {
+
+class HtmlViewer;
+
+// What the print dialog answered.
+struct PrintChoice {
+    bool accepted = false;
+    bool page_range = false; // false: all pages
+    int from_page = 1;
+    int to_page = 1;
+};
+
+// The header of every page: rebuilds header_lines (date and time read now, the title of
+// html_view, "page N of print_page_count") and loads them into the header viewer.
+HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
+                                 QStringList& header_lines);
+
+// The part of "print  notes" after the dialog: nothing on Cancel, the range when one was
+// chosen, otherwise pages 1 to 9999 (to the end).
+void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintChoice& choice,
+                        const int& print_page_count, QStringList& header_lines);
+
+void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int& print_page_count,
+                 QStringList& header_lines);
+
+// The printer-setup dialog; what it sets on the printer serves the next count and print.
+void printer_setup(QWidget* parent, QPrinter& printer);
+
+} // namespace quillon

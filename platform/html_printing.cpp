@@ -1,0 +1,175 @@
+#include "platform/html_printing.h"
+
+#include "platform/errors.h"
+#include "platform/html_viewer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+#include <cmath>
+#include <memory>
+
+namespace quillon {
+namespace {
+
+constexpr double cm_per_inch = 2.54;
+constexpr double margin_left_cm = 1.0;
+constexpr double margin_right_cm = 1.0;
+constexpr double margin_top_cm = 2.0;
+constexpr double margin_bottom_cm = 1.75;
+
+// Where the text goes on the paper, in printer dots and in layout pixels.
+struct PageGeometry {
+    double dots_per_pixel = 1; // printer dots per layout pixel
+    QPointF text_origin;       // printer dots from the paper's corner
+    QSizeF text_size;          // layout pixels
+    double top_margin = 0;     // layout pixels
+};
+
+PageGeometry page_geometry(const HtmlViewer& viewer, QPrinter& printer) {
+    printer.setFullPage(true); // margins are measured from the paper's edges
+    const double dots_per_inch = printer.resolution();
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const int pixels_per_inch =
+        std::max(1, int(std::lround(HtmlViewer::pixels_per_inch() * viewer.print_scale())));
+    const auto dots = [&](double cm) {
+        return cm / cm_per_inch * dots_per_inch;
+    };
+    PageGeometry g;
+    g.dots_per_pixel = dots_per_inch / pixels_per_inch;
+    g.text_origin = QPointF(dots(margin_left_cm), dots(margin_top_cm));
+    const double width = paper.width() - dots(margin_left_cm) - dots(margin_right_cm);
+    const double height = paper.height() - dots(margin_top_cm) - dots(margin_bottom_cm);
+    g.text_size = QSizeF(width / g.dots_per_pixel, height / g.dots_per_pixel);
+    g.top_margin = dots(margin_top_cm) / g.dots_per_pixel;
+    return g;
+}
+
+void blacken_table_borders(QTextFrame* frame) {
+    for (QTextFrame* child : frame->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child)) {
+            QTextTableFormat format = table->format();
+            if (format.border() > 0) {
+                format.setBorderBrush(Qt::black);
+                format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+                table->setFormat(format);
+            }
+        }
+        blacken_table_borders(child);
+    }
+}
+
+// The viewer's document laid out page by page for the printer: a copy, so the view keeps
+// its layout; a child of the viewer, so its images still load.
+std::unique_ptr<QTextDocument> paged_copy(HtmlViewer& viewer, const QPrinter& printer,
+                                          const PageGeometry& g) {
+    std::unique_ptr<QTextDocument> copy(viewer.document()->clone(&viewer));
+    copy->documentLayout()->setPaintDevice(viewer.document()->documentLayout()->paintDevice());
+    QTextFrameFormat root = copy->rootFrame()->frameFormat();
+    root.clearBackground(); // the page's own background is not printed; tables' are
+    copy->rootFrame()->setFrameFormat(root);
+    if (printer.colorMode() == QPrinter::GrayScale)
+        blacken_table_borders(copy->rootFrame());
+    copy->setPageSize(g.text_size);
+    return copy;
+}
+
+class HeaderViewer {
+public:
+    explicit HeaderViewer(const PageGeometry& g) : g_(g) { viewer_.set_end_margin(0); }
+    HtmlViewer& viewer() { return viewer_; }
+
+    // The header document across the text width, its bottom on the text area's top edge;
+    // what does not fit into the top margin is cut off.
+    void draw(QPainter& painter) {
+        QTextDocument* doc = viewer_.document();
+        doc->setTextWidth(g_.text_size.width());
+        const double height = doc->documentLayout()->documentSize().height();
+        painter.save();
+        painter.translate(g_.text_origin);
+        painter.scale(g_.dots_per_pixel, g_.dots_per_pixel);
+        painter.translate(0, -height);
+        const double hidden = std::max(0.0, height - g_.top_margin);
+        const QRectF shown(0, hidden, g_.text_size.width(), height - hidden);
+        painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = shown;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+
+private:
+    const PageGeometry& g_;
+    HtmlViewer viewer_;
+};
+
+void draw_page(QPainter& painter, QTextDocument& doc, const PageGeometry& g, int page) {
+    painter.save();
+    painter.translate(g.text_origin);
+    painter.scale(g.dots_per_pixel, g.dots_per_pixel);
+    const QRectF area(QPointF(0, 0), g.text_size);
+    painter.setClipRect(area);
+    painter.translate(0, -(page - 1) * g.text_size.height());
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = area.translated(0, (page - 1) * g.text_size.height());
+    context.palette.setColor(QPalette::Text, Qt::black);
+    doc.documentLayout()->draw(&painter, context);
+    painter.restore();
+}
+
+} // namespace
+
+int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallback& header) {
+    if (!viewer.shows_document())
+        return 0;
+    const PageGeometry g = page_geometry(viewer, printer);
+    const std::unique_ptr<QTextDocument> doc = paged_copy(viewer, printer, g);
+    const int pages = doc->pageCount();
+    HeaderViewer header_viewer(g);
+    for (int page = 1; page <= pages; ++page) {
+        if (header)
+            header(header_viewer.viewer(), page, page == pages);
+        QCoreApplication::processEvents();
+    }
+    return pages;
+}
+
+void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
+           const HeaderCallback& header) {
+    if (!viewer.shows_document())
+        return;
+    const PageGeometry g = page_geometry(viewer, printer);
+    const std::unique_ptr<QTextDocument> doc = paged_copy(viewer, printer, g);
+    const int pages = doc->pageCount();
+    const int last = std::min(last_page, pages);
+    const int first = std::max(first_page, 1);
+    if (first > last)
+        return;
+    const QString title = viewer.document_title();
+    if (!title.isEmpty())
+        printer.setDocName(title);
+    HeaderViewer header_viewer(g);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw UserError("The printer could not start the print job");
+    for (int page = 1; page <= last; ++page) {
+        if (header)
+            header(header_viewer.viewer(), page, page == pages);
+        if (page >= first) {
+            if (page > first && !printer.newPage())
+                throw UserError("The printer could not start a new page");
+            header_viewer.draw(painter);
+            draw_page(painter, *doc, g, page);
+        }
+        QCoreApplication::processEvents();
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        throw UserError("The printer could not finish the print job");
+}
+
+} // namespace quillon

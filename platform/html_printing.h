@@ -1,0 +1,27 @@
+#pragma once
+// Printing the document of a notes viewer: laid out for the printer's page between margins
+// of 1, 1, 2 and 1.75 cm (left, right, top, bottom), pixels_per_inch x print_scale layout
+// pixels to the printer's inch, a header document above the text area of every page.
+
+#include <functional>
+
+class QPrinter;
+
+namespace quillon {
+
+class HtmlViewer;
+
+// Called for every page laid out, before it is printed; it loads the page's header into the
+// header viewer (one per job) with load_html_lines.
+using HeaderCallback =
+    std::function<void(HtmlViewer& header_viewer, int page_number, bool last_page)>;
+
+// The number of pages print() would print of the whole document; 0 when none is shown.
+int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallback& header);
+
+// One print job, named after the document's title, of pages first..last (numbered from 1);
+// printing stops at the end of the document. A printer that fails throws UserError.
+void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
+           const HeaderCallback& header);
+
+} // namespace quillon
