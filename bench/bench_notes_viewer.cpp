@@ -1,0 +1,105 @@
+// The notes viewer on a notes document of ~2 MB with 5,000 notes: load + anchor list, and a
+// text-size change (108 -> 112 pixels per inch, reload, reading position restored), each
+// beside a bare QTextDocument import + layout of the same file in the same run. Target:
+// within 1.2x of the bare import.
+
+#include "platform/html_viewer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+QByteArray notes_document(int notes) {
+    QByteArray html = "<html><head><title>Course notes</title></head>"
+                      "<body bgcolor=\"#FFFFF0\"><h1>Course notes</h1>\n";
+    for (int i = 0; i < notes; ++i) {
+        const QByteArray frame = QByteArray::number(i * 30).rightJustified(5, '0');
+        const QByteArray name = frame + "_0";
+        html += "<p><a name=\"" + name + "\"></a><b>Step " + QByteArray::number(i + 1) +
+                "</b> <a href=\"#" + name + "\">frame " + frame +
+                "</a><br>\nOpen the <i>Tools</i> menu, choose <font color=\"#800000\">Options"
+                "</font> and look at the settings on the page that opens; the recording shows "
+                "each click. Caf\xE9 &amp; d\xE9j\xE0 vu: the page is 8-bit text. Some more words "
+                "so that a note is about as long as a real one, two or three lines of it, with a "
+                "last sentence.</p>\n";
+    }
+    return html + "</body></html>\n";
+}
+
+double median_ms(int runs, const std::function<void()>& body) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("video_notes.htm");
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return 1;
+    const QByteArray bytes = notes_document(5000);
+    file.write(bytes);
+    file.close();
+    std::printf("notes document: %.2f MB, 5000 notes\n", bytes.size() / 1048576.0);
+
+    quillon::HtmlViewer viewer;
+    viewer.resize(330, 560);
+    constexpr int runs = 5;
+
+    const auto bare_import = [&] {
+        QFile page(path);
+        page.open(QIODevice::ReadOnly);
+        QTextDocument doc;
+        doc.setHtml(QString::fromLatin1(page.readAll()));
+        doc.setTextWidth(viewer.viewport()->width());
+        doc.documentLayout()->documentSize();
+    };
+    qsizetype names = 0;
+    const double load = median_ms(runs, [&] {
+        viewer.load_file(path);
+        names = viewer.anchor_names().count(u'\n') + 1;
+    });
+    const double bare = median_ms(runs, bare_import);
+    std::printf("load + anchor list: %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f"
+                "   (%lld names)\n",
+                load, bare, load / bare, static_cast<long long>(names));
+
+    viewer.scroll_to_anchor("02500_0");
+    int ppi = 108;
+    const double change = median_ms(runs, [&] {
+        const quillon::ReadingPosition position = viewer.reading_position();
+        ppi = ppi == 108 ? 112 : 108;
+        quillon::HtmlViewer::set_pixels_per_inch(ppi);
+        viewer.load_file(path);
+        viewer.set_reading_position(position);
+    });
+    const double bare_again = median_ms(runs, bare_import);
+    std::printf("text-size change:   %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
+                change, bare_again, change / bare_again);
+    const bool met = load <= 1.2 * bare && change <= 1.2 * bare_again;
+    std::printf("target (within 1.2x of the bare import): %s\n", met ? "met" : "missed");
+    return 0;
+}
