@@ -19,6 +19,13 @@ using namespace quillon;
 
 namespace {
 
+// A folder for the test's files under QUILLON_TEST_TMP (made if missing).
+QString temp_template(const char* name) {
+    const QString base = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
+    QDir().mkpath(base);
+    return base + u'/' + QLatin1String(name) + "-XXXXXX";
+}
+
 TEST(PrintHeader, LinesAsSpecifiedWithValuesUnescaped) {
     const QStringList lines =
         print_header_lines("17/12/2026", "00:15:42", "A <b>bold</b> title", 3, 7);
@@ -118,8 +125,7 @@ protected:
         return line.match(run("pdfinfo", {pdf_path()})).captured(1).trimmed();
     }
 
-    QTemporaryDir dir_{qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath()) +
-                       "/printing-XXXXXX"};
+    QTemporaryDir dir_{temp_template("printing")};
     HtmlViewer viewer_;
     QPrinter printer_{QPrinter::HighResolution};
     int print_page_count_ = 1;

@@ -35,6 +35,13 @@ using quillon::UserError;
 
 namespace {
 
+// A folder for the test's files under QUILLON_TEST_TMP (made if missing).
+QString temp_template(const char* name) {
+    const QString base = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
+    QDir().mkpath(base);
+    return base + u'/' + QLatin1String(name) + "-XXXXXX";
+}
+
 class HtmlViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,8 +99,7 @@ protected:
         send_mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
     }
 
-    QTemporaryDir dir_{qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath()) +
-                       "/viewer-XXXXXX"};
+    QTemporaryDir dir_{temp_template("viewer")};
     HtmlViewer viewer_;
 };
 
@@ -320,6 +326,10 @@ TEST_F(HtmlViewerTest, HoverReportsRawLinkTextsOnChange) {
     };
     send_mouse(QEvent::MouseMove, point_on("plain"), Qt::NoButton);
     send_mouse(QEvent::MouseMove, point_on("upper"), Qt::NoButton);
+    const QList<QTextEdit::ExtraSelection> drawn = viewer_.extraSelections();
+    ASSERT_EQ(drawn.size(), 1); // the link under the pointer is drawn red
+    EXPECT_EQ(drawn[0].cursor.selectedText(), "upper");
+    EXPECT_EQ(drawn[0].format.foreground().color(), QColor(Qt::red));
     send_mouse(QEvent::MouseMove, point_on("pper"), Qt::NoButton); // same link: no event
     send_mouse(QEvent::MouseMove, point_on("amp"), Qt::NoButton);
     send_mouse(QEvent::MouseMove, point_on("tail"), Qt::NoButton);

@@ -14,6 +14,13 @@ using quillon::HtmlViewer;
 
 namespace {
 
+// A folder for the test's files under QUILLON_TEST_TMP (made if missing).
+QString temp_template(const char* name) {
+    const QString base = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
+    QDir().mkpath(base);
+    return base + u'/' + QLatin1String(name) + "-XXXXXX";
+}
+
 struct DatCase {
     QByteArray data;
     QByteArray encoding;
@@ -156,8 +163,7 @@ TEST_F(ViewerCorpusTest, LargeBrokenPageLoadsWithItsAnchors) {
         page += "<!-- c -->\n";
     }
     page += "<p>end <!-- comment that never ends";
-    QTemporaryDir dir(qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath()) +
-                      "/corpus-XXXXXX");
+    QTemporaryDir dir(temp_template("corpus"));
     QFile file(dir.filePath("broken.htm"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(page);
