@@ -236,6 +236,26 @@ TEST_F(NotesPrintingTest, PageBackgroundIsLeftOutTableBackgroundsPrinted) {
     EXPECT_GT(red_again, 20);
 }
 
+TEST_F(NotesPrintingTest, TableBordersPrintBlackOnAGreyscalePrinter) {
+    load("<html><body><table border=\"4\" width=\"300\"><tr><td height=\"100\">&nbsp;"
+         "</td></tr></table></body></html>");
+    const auto black_pixels = [&] {
+        print(viewer_, printer_, 1, 1, nullptr); // no header: the border is all that is drawn
+        run("pdftoppm", {"-r", "40", "-png", pdf_path(), dir_.filePath("border")});
+        const QStringList shots = QDir(dir_.path()).entryList({"border*.png"});
+        const QImage image(dir_.filePath(shots.value(0)));
+        QFile::remove(dir_.filePath(shots.value(0)));
+        int black = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                black += (image.pixel(x, y) & 0xFFFFFF) == 0;
+        return black;
+    };
+    EXPECT_EQ(black_pixels(), 0); // in colour: the light and dark grey of raised borders
+    printer_.setColorMode(QPrinter::GrayScale);
+    EXPECT_GT(black_pixels(), 50);
+}
+
 TEST_F(NotesPrintingTest, NothingShownCountsNoPagesAndPrintsNothing) {
     EXPECT_EQ(count(), 0);
     print_choice(false);

@@ -356,6 +356,10 @@ TEST_F(HtmlViewerTest, ClickRaisesTheLinkTextAndUnhandledAnchorsScroll) {
     send_mouse(QEvent::MouseMove, point_on("select"), Qt::LeftButton);
     send_mouse(QEvent::MouseButtonRelease, point_on("select"), Qt::LeftButton);
     EXPECT_EQ(clicked, QStringList({"Http://X"}));
+    const QList<QTextEdit::ExtraSelection> drawn = viewer_.extraSelections();
+    ASSERT_EQ(drawn.size(), 1); // a clicked link is drawn as visited
+    EXPECT_EQ(drawn[0].cursor.selectedText(), "web");
+    EXPECT_EQ(drawn[0].format.foreground().color(), QColor(128, 0, 128));
 
     click(point_on("jump")); // handled: the viewer does nothing more
     EXPECT_EQ(viewer_.scroll_offset(), 0);
