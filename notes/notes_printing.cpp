@@ -40,7 +40,9 @@ void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int&
     if (print_page_count < 1)
         return; // no page shown: there is nothing to offer
     QPrintDialog dialog(&printer, parent);
-    dialog.setOptions(QAbstractPrintDialog::PrintPageRange);
+    // A range of pages or all of them; printing to a PDF file stays on offer, since many
+    // desktops here have no printer at all.
+    dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
     dialog.setMinMax(1, print_page_count);
     printer.setFromTo(1, print_page_count);
     printer.setPrintRange(QPrinter::AllPages);

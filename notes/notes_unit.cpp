@@ -1,6 +1,7 @@
 #include "notes/notes_unit.h"
 
 #include "notes/notes_host.h"
+#include "notes/notes_printing.h"
 #include "notes/text_size.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
@@ -196,9 +197,11 @@ void Tnotes_form::reload_notes() {
     load_notes_page(QStringLiteral("video_notes.htm"));
 }
 
-void Tnotes_form::print_notes() {}
+void Tnotes_form::print_notes() {
+    quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
+}
 
-void Tnotes_form::printer_setup() {}
+void Tnotes_form::printer_setup() { quillon::printer_setup(this, *printer_); }
 
 void Tnotes_form::copy_selected_text() {
     html_view_->copy_selection();
