@@ -69,7 +69,11 @@ HtmlViewer::HtmlViewer(QWidget* parent) : QTextBrowser(parent) {
     viewport()->setMouseTracking(true);
 }
 
-HtmlViewer::~HtmlViewer() = default;
+// The view lets go of the page's document before the page removes it.
+HtmlViewer::~HtmlViewer() {
+    if (page_)
+        setDocument(nullptr);
+}
 
 QColor HtmlViewer::default_background() {
     return QColor(238, 255, 255);
