@@ -1,4 +1,5 @@
 #include "platform/html_viewer.h"
+#include "platform/wait_cursor.h"
 
 #include "platform/errors.h"
 #include "platform/html_anchor_markers.h"
@@ -28,14 +29,6 @@ int process_pixels_per_inch = 108;
 
 // Page margins of the viewer, in page pixels.
 constexpr int side_margin = 10;
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString anchor_key(const QString& name) {
     return name.toCaseFolded();

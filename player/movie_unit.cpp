@@ -1,4 +1,5 @@
 #include "player/movie_unit.h"
+#include "platform/wait_cursor.h"
 
 #include "notes/notes_unit.h"
 #include "platform/html_viewer.h"
@@ -32,15 +33,6 @@ const QColor yellow(255, 255, 0);
 // "•" is U+2022 BULLET.
 const QString jump_caption = QString::fromUtf8("\u2022\u2022|\u2022\u2022");
 const QString reset_caption = QString::fromUtf8("|\u2022\u2022\u2022|");
-
-// Restores the default cursor however the activation sequence ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 class FlagGuard {
 public:
@@ -359,8 +351,12 @@ void Tmovie_form::closeEvent(QCloseEvent* event) {
 }
 
 void Tmovie_form::mousePressEvent(QMouseEvent* event) {
-    FormMouseDown(event->button());
     event->accept();
+    // Presses that a child passed up (the picture, the scroll box, the status bar) were
+    // handled where they happened; only the window's own background is left.
+    if (childAt(event->position().toPoint()))
+        return;
+    FormMouseDown(event->button());
 }
 
 void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
@@ -382,7 +378,8 @@ bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
             this, [this] { park_focus(); }, Qt::QueuedConnection);
         return false;
     }
-    if (type != QEvent::MouseButtonPress)
+    // The second press of a quick pair arrives as a double click: it is a press all the same.
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (watched == movie_scrollbox_->viewport() &&

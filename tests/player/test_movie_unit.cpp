@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QSlider>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -260,4 +261,26 @@ TEST_F(PlayerWindow, OptionsMenuOpensAtAThirdOfTheWidth) {
     const QRect outer = form->frameGeometry();
     EXPECT_EQ(form->options_menu_position(),
               QPoint(outer.left() + outer.width() / 3, outer.top() + 120));
+}
+
+TEST_F(PlayerWindow, RightPressOnThePictureOpensTheMenuAlsoAsASecondQuickPress) {
+    open();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
+        const int pauses = video.pauses;
+        bool menu_seen = false;
+        QTimer::singleShot(100, [&] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                menu_seen = true;
+                menu->close();
+            }
+        });
+        const QPointF at(20, 20);
+        QMouseEvent press(type, at, form->active_movie().mapToGlobal(at), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(&form->active_movie(), &press);
+        QApplication::processEvents(); // the menu opens from a queued call and is closed above
+        EXPECT_TRUE(menu_seen) << type;
+        EXPECT_EQ(video.pauses, pauses + 1) << type; // opening the menu pauses
+        EXPECT_TRUE(form->dummy_trackbar().hasFocus());
+    }
 }

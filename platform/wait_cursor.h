@@ -1,0 +1,16 @@
+#pragma once
+// Shows the wait cursor application-wide for as long as it lives, however the work ends.
+
+#include <QApplication>
+
+namespace quillon {
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace quillon
