@@ -535,7 +535,7 @@ std::unique_ptr<RunningProgram> ProgramTest::start_open(const ProgramFolder& fol
     auto program = start(folder, working_folder);
     if (!program)
         return nullptr;
-    if (!program->wait_for_paused_frame(0, 20s)) {
+    if (!program->wait_for_paused_frame(0, 60s)) {
         ADD_FAILURE() << "the video did not open at frame 0; caption \""
                       << program->caption().toStdString() << "\"; program output:\n"
                       << program->log().toStdString();

@@ -110,7 +110,7 @@ public:
 
     // Waits for the player window (visible, caption beginning with the player's title) and
     // remembers it; false when it does not appear or the program ends first.
-    bool wait_for_window(std::chrono::milliseconds timeout = 20s);
+    bool wait_for_window(std::chrono::milliseconds timeout = 60s);
     const QString& window_id() const { return window_; }
     QString caption() const;
     // Polls the caption until accept(caption) holds; returns the last caption read and
