@@ -4,6 +4,7 @@
 #include "notes/print_header.h"
 #include "platform/errors.h"
 #include "platform/html_viewer.h"
+#include "support/test_temp.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,13 +19,6 @@
 using namespace quillon;
 
 namespace {
-
-// A folder for the test's files under QUILLON_TEST_TMP (made if missing).
-QString temp_template(const char* name) {
-    const QString base = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
-    QDir().mkpath(base);
-    return base + u'/' + QLatin1String(name) + "-XXXXXX";
-}
 
 TEST(PrintHeader, LinesAsSpecifiedWithValuesUnescaped) {
     const QStringList lines =
@@ -125,7 +119,7 @@ protected:
         return line.match(run("pdfinfo", {pdf_path()})).captured(1).trimmed();
     }
 
-    QTemporaryDir dir_{temp_template("printing")};
+    QTemporaryDir dir_{quillon::testing::test_temp_template("printing")};
     HtmlViewer viewer_;
     QPrinter printer_{QPrinter::HighResolution};
     int print_page_count_ = 1;

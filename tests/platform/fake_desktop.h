@@ -4,6 +4,8 @@
 // name contains blanks, and recording programs. Every recorded call is one file holding the
 // arguments, each ended by a NUL. The environment is restored when the object goes.
 
+#include "support/test_temp.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -40,12 +42,6 @@ public:
 private:
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved_;
 };
-
-inline QString test_tmp_root() {
-    const QString root = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
-    QDir().mkpath(root);
-    return root;
-}
 
 inline bool write_file(const QString& path, const QByteArray& content, bool executable = false) {
     QFile file(path);

@@ -3,6 +3,7 @@
 // with the next frame, and cut off.
 
 #include "support/frame_code.h"
+#include "support/test_temp.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,8 +21,7 @@ QString test_video(const char* name) {
 
 // One frame of a test video as FFmpeg decodes it, independently of mpv.
 QImage decoded_frame(const char* video, int frame) {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    const QString dir = QString(tmp ? tmp : QUILLON_BINARY_DIR "/test-tmp") + "/frame_code";
+    const QString dir = quillon::testing::test_tmp_root() + "/frame_code";
     QDir().mkpath(dir);
     const QString png = QString("%1/%2-%3.png").arg(dir, QString(video)).arg(frame);
     QProcess ffmpeg;

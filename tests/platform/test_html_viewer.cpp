@@ -4,6 +4,7 @@
 #include "platform/errors.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
+#include "support/test_temp.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -34,13 +35,6 @@ using quillon::ReadingPosition;
 using quillon::UserError;
 
 namespace {
-
-// A folder for the test's files under QUILLON_TEST_TMP (made if missing).
-QString temp_template(const char* name) {
-    const QString base = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
-    QDir().mkpath(base);
-    return base + u'/' + QLatin1String(name) + "-XXXXXX";
-}
 
 class HtmlViewerTest : public ::testing::Test {
 protected:
@@ -99,7 +93,7 @@ protected:
         send_mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
     }
 
-    QTemporaryDir dir_{temp_template("viewer")};
+    QTemporaryDir dir_{quillon::testing::test_temp_template("viewer")};
     HtmlViewer viewer_;
 };
 

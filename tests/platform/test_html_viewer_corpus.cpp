@@ -3,6 +3,7 @@
 
 #include "platform/html_decoding.h"
 #include "platform/html_viewer.h"
+#include "support/test_temp.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,13 +14,6 @@
 using quillon::HtmlViewer;
 
 namespace {
-
-// A folder for the test's files under QUILLON_TEST_TMP (made if missing).
-QString temp_template(const char* name) {
-    const QString base = qEnvironmentVariable("QUILLON_TEST_TMP", QDir::tempPath());
-    QDir().mkpath(base);
-    return base + u'/' + QLatin1String(name) + "-XXXXXX";
-}
 
 struct DatCase {
     QByteArray data;
@@ -163,7 +157,7 @@ TEST_F(ViewerCorpusTest, LargeBrokenPageLoadsWithItsAnchors) {
         page += "<!-- c -->\n";
     }
     page += "<p>end <!-- comment that never ends";
-    QTemporaryDir dir(temp_template("corpus"));
+    QTemporaryDir dir(quillon::testing::test_temp_template("corpus"));
     QFile file(dir.filePath("broken.htm"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(page);

@@ -4,6 +4,7 @@
 
 #include "platform/mpv_video.h"
 #include "support/frame_code.h"
+#include "support/test_temp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,8 +34,7 @@ std::string test_video(const char* name) {
 }
 
 QString scratch_dir() {
-    const char* tmp = std::getenv("QUILLON_TEST_TMP");
-    const QString dir = QString(tmp ? tmp : QUILLON_BINARY_DIR "/test-tmp") + "/mpv_video";
+    const QString dir = quillon::testing::test_tmp_root() + "/mpv_video";
     QDir().mkpath(dir);
     return dir;
 }

@@ -1,4 +1,5 @@
 #include "support/program_driver.h"
+#include "support/test_temp.h"
 
 #include "support/frame_code.h"
 
@@ -43,14 +44,6 @@ void end_process(QProcess& process) {
         process.kill();
         process.waitForFinished(3000);
     }
-}
-
-QString test_tmp_root() {
-    const QByteArray configured = qgetenv("QUILLON_TEST_TMP");
-    const QString root =
-        configured.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(configured);
-    QDir().mkpath(root);
-    return root;
 }
 
 void copy_file(const QString& from, const QString& to) {

@@ -1,4 +1,5 @@
 #include "support/tutorial_folder.h"
+#include "support/test_temp.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,17 +8,7 @@
 
 namespace quillon::testing {
 
-namespace {
-QString temp_root() {
-    const QByteArray root = qgetenv("QUILLON_TEST_TMP");
-    if (root.isEmpty())
-        return QDir::tempPath() + QStringLiteral("/quillon tutorial XXXXXX");
-    QDir().mkpath(QString::fromLocal8Bit(root));
-    return QString::fromLocal8Bit(root) + QStringLiteral("/quillon tutorial XXXXXX");
-}
-} // namespace
-
-TutorialFolder::TutorialFolder() : dir_(temp_root()) {
+TutorialFolder::TutorialFolder() : dir_(test_temp_template(QStringLiteral("quillon tutorial"))) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot make a temporary tutorial folder");
 }
