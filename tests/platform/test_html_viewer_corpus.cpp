@@ -58,7 +58,7 @@ std::vector<DatCase> read_dat(const QString& path) {
 }
 
 QString corpus_dir(const char* part) {
-    return QStringLiteral(QUILLON_SHARED_DIR "/corpus/html5lib-tests/") + part;
+    return QStringLiteral(QUILLON_SOURCE_DIR "/tests/data/html5lib/") + part;
 }
 
 QByteArray canonical(QByteArray label) {
