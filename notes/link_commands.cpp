@@ -1,7 +1,9 @@
 #include "notes/link_commands.h"
 
+#include "platform/folder_files.h"
 #include "player/note_index.h"
 
+#include <optional>
 #include <string_view>
 
 namespace quillon {
@@ -40,11 +42,18 @@ bool is_web_address(const QString& src) {
     return start == u"HTTP" || start == u"http";
 }
 
+// A file of the program's folder opens only where it really lies inside that folder, with
+// "..", "." and symbolic links followed; elsewhere it fails as a missing file does.
+bool open_folder_file(LinkTargets& targets, const QString& target) {
+    const std::optional<QString> real = real_path_inside(targets.program_folder(), target);
+    return real && targets.shell_open(*real);
+}
+
 // Web addresses open as they are; every other text names a file of the program's folder.
 void open_on_desktop(LinkTargets& targets, const QString& src) {
     const bool web = is_web_address(src);
     const QString target = web ? src : targets.program_folder() + src;
-    if (targets.shell_open(target))
+    if (web ? targets.shell_open(target) : open_folder_file(targets, target))
         return;
     QString message = QStringLiteral("ERROR") + carriage_return + carriage_return + target +
                       carriage_return + carriage_return +

@@ -56,6 +56,7 @@ Tnotes_form::~Tnotes_form() = default;
 
 void Tnotes_form::build_viewer() {
     html_view_ = new HtmlViewer(client_area());
+    html_view_->set_folder(program_folder_);
     bottom_statusbar_ = make_status_line(client_area());
     auto* layout = new QVBoxLayout(client_area());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +87,18 @@ void Tnotes_form::place_in_player_window() {
 
 void Tnotes_form::load_notes_page(const QString& file_name) {
     current_page_path_ = program_folder_ + file_name;
-    html_view_->load_file(current_page_path_);
+    load_current_page();
+}
+
+// Only a "#" in the part after program_folder starts an anchor name: the folder's own name
+// may hold one.
+void Tnotes_form::load_current_page() {
+    const QString file_name = current_page_path_.mid(program_folder_.size());
+    const qsizetype hash = file_name.indexOf(u'#');
+    if (hash < 0)
+        html_view_->load_file(current_page_path_);
+    else
+        html_view_->load_file(program_folder_ + file_name.left(hash), file_name.mid(hash + 1));
 }
 
 void Tnotes_form::show_help_page() {
@@ -110,7 +122,7 @@ void Tnotes_form::apply_text_size() {
     HtmlViewer::set_pixels_per_inch(text_size_);
     if (current_page_path_.isEmpty())
         return;
-    html_view_->load_file(current_page_path_);
+    load_current_page();
     html_view_->set_reading_position(position);
 }
 
@@ -201,7 +213,9 @@ void Tnotes_form::print_notes() {
     quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
 }
 
-void Tnotes_form::printer_setup() { quillon::printer_setup(this, *printer_); }
+void Tnotes_form::printer_setup() {
+    quillon::printer_setup(this, *printer_);
+}
 
 void Tnotes_form::copy_selected_text() {
     html_view_->copy_selection();

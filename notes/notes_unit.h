@@ -54,6 +54,7 @@ public:
 
 private:
     void build_viewer();
+    void load_current_page();
     void place_in_player_window();
 
     // Link targets

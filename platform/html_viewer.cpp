@@ -2,6 +2,7 @@
 #include "platform/wait_cursor.h"
 
 #include "platform/errors.h"
+#include "platform/folder_files.h"
 #include "platform/html_anchor_markers.h"
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
@@ -34,12 +35,21 @@ QString anchor_key(const QString& name) {
     return name.toCaseFolded();
 }
 
+// What an image that cannot be shown looks like: Qt's own sign for a missing image.
+QImage missing_image() {
+    QImage image(QStringLiteral(":/qt-project.org/styles/commonstyle/images/file-16.png"));
+    if (image.isNull()) {
+        image = QImage(16, 16, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    return image;
+}
+
 } // namespace
 
 struct HtmlViewer::Page {
     std::unique_ptr<LayoutResolutionDevice> device;
     QTextDocument* document = nullptr; // child of the viewer, removed with the page
-    QString folder;
     QString names;
     QHash<QString, int> anchors; // case-folded name -> document position
     ~Page() { delete document; }
@@ -84,23 +94,26 @@ void HtmlViewer::set_print_scale(double scale) {
     print_scale_ = std::clamp(scale, 0.25, 4.0);
 }
 
-void HtmlViewer::load_file(const QString& path) {
-    if (path.isEmpty())
+void HtmlViewer::load_file(const QString& file, const QString& anchor) {
+    if (file.isEmpty())
         return;
-    const qsizetype hash = path.indexOf(u'#');
-    const QString file = hash < 0 ? path : path.left(hash);
-    const QString anchor = hash < 0 ? QString() : path.mid(hash + 1);
     const QFileInfo info(file);
-    QFile source(file);
-    if (!info.isFile() || !source.open(QIODevice::ReadOnly))
+    const std::optional<QString> real = folder_.isEmpty() ? std::optional(info.absoluteFilePath())
+                                                          : real_path_inside(folder_, file);
+    if (!real || !QFileInfo(*real).isFile())
         throw UserError("Can't locate file: " + file);
     WaitCursor wait;
-    const QByteArray bytes = source.readAll();
+    const std::optional<QByteArray> bytes = read_regular_file(*real, max_file_bytes);
+    if (!bytes) {
+        if (QFileInfo(*real).size() > max_file_bytes)
+            throw UserError("File too large: " + file);
+        throw UserError("Can't locate file: " + file);
+    }
     const QString full_path = info.absoluteFilePath();
     const bool same_file = page_ && loaded_file_ == full_path;
     const int old_offset = scroll_offset();
 
-    show_page(decode_html(bytes).text, info.absolutePath());
+    show_page(decode_html(*bytes).text, info.absolutePath());
     loaded_file_ = full_path;
 
     if (!anchor.isEmpty() && scroll_to_anchor(anchor))
@@ -122,7 +135,7 @@ void HtmlViewer::load_html_lines(const QStringList& lines) {
 void HtmlViewer::show_page(const QString& html, const QString& folder) {
     auto page = std::make_unique<Page>();
     page->device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
-    page->folder = folder;
+    resource_folder_ = folder; // the import below already asks for style sheets
 
     const ScannedHtml scanned = scan_html_anchors(html);
     page->names = unique_sorted_anchor_names(scanned.sites).join(u'\n');
@@ -259,30 +272,39 @@ QString HtmlViewer::document_title() const {
 }
 
 // Images and style sheets named relative to the page come from the page's folder; "\" in
-// a name separates folders as "/" does.
+// a name separates folders as "/" does. Whatever cannot be read (missing, outside the
+// folder, not a regular file, too large) is answered with a stand-in, never with nothing:
+// given nothing, Qt would read the named file itself, without any of these limits.
 QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
-    if (!page_ ||
-        (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource))
-        return QTextBrowser::loadResource(type, name);
+    if (name.scheme().compare(u"data", Qt::CaseInsensitive) == 0)
+        return {}; // the document decodes data addresses itself
+    const std::optional<QByteArray> bytes = read_page_resource(name);
+    if (type == QTextDocument::ImageResource) {
+        QImage image;
+        if (bytes && image.loadFromData(*bytes))
+            return image;
+        return missing_image();
+    }
+    if (type == QTextDocument::StyleSheetResource)
+        return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("");
+    return bytes.value_or(QByteArrayLiteral(""));
+}
+
+std::optional<QByteArray> HtmlViewer::read_page_resource(const QUrl& name) const {
     QString path = name.isLocalFile()
                        ? name.toLocalFile()
                        : QUrl::fromPercentEncoding(
                              name.toString(QUrl::RemoveQuery | QUrl::RemoveFragment).toUtf8());
     path.replace(u'\\', u'/');
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).isRelative() && !page_->folder.isEmpty())
-        path = QDir(page_->folder).filePath(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = file.readAll();
-    if (type == QTextDocument::StyleSheetResource)
-        return QString::fromUtf8(bytes);
-    QImage image;
-    if (!image.loadFromData(bytes))
-        return {};
-    return image;
+    if (path.isEmpty() || resource_folder_.isEmpty())
+        return std::nullopt;
+    if (QFileInfo(path).isRelative())
+        path = QDir(resource_folder_).filePath(path);
+    const std::optional<QString> real =
+        real_path_inside(folder_.isEmpty() ? resource_folder_ : folder_, path);
+    if (!real)
+        return std::nullopt;
+    return read_regular_file(*real, max_file_bytes);
 }
 
 void HtmlViewer::set_covered_link(const QString& link) {

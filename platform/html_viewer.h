@@ -11,6 +11,7 @@
 #include <QTextBrowser>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace quillon {
 
@@ -29,9 +30,16 @@ public:
     static int pixels_per_inch();
     static void set_pixels_per_inch(int ppi);
 
-    // Loads, lays out and shows the file; "path#name" also goes to the anchor. Throws
-    // UserError "Can't locate file: <path>" when the file cannot be read; the page stays.
-    void load_file(const QString& path);
+    // The tutorial folder: from now on pages, and the images and style sheets they name, are
+    // read only from inside it (after following "..", "." and symbolic links). Without a
+    // folder, pages come from anywhere and their files only from the page's own folder.
+    void set_folder(const QString& folder) { folder_ = folder; }
+
+    // Loads, lays out and shows the file, then goes to the anchor when one is given (a "#" in
+    // the file's path is part of its name). Throws UserError "Can't locate file: <file>" when
+    // the file is missing, not a regular file or outside the folder, and "File too large:
+    // <file>" past max_file_bytes; the page shown stays.
+    void load_file(const QString& file, const QString& anchor = QString());
     // Shows the HTML made of the lines, each followed by a line break.
     void load_html_lines(const QStringList& lines);
 
@@ -62,6 +70,9 @@ public:
     static QString default_font_family() { return QStringLiteral("Arial"); }
     static QString default_pre_font_family() { return QStringLiteral("Courier New"); }
 
+    // The largest page, image or style sheet that is read; larger ones count as missing.
+    static constexpr qint64 max_file_bytes = 64 * 1024 * 1024;
+
     // Events (plain callbacks, called on the UI thread).
     std::function<bool(const QString& link_text)> on_hot_spot_click;   // true: handled
     std::function<void(const QString& link_text)> on_hot_spot_covered; // "" when leaving
@@ -81,6 +92,7 @@ protected:
 private:
     struct Page;
     void show_page(const QString& html, const QString& folder);
+    std::optional<QByteArray> read_page_resource(const QUrl& name) const;
     void ensure_geometry();
     void ensure_layout();
     int anchor_y(int position) const;
@@ -88,6 +100,8 @@ private:
     void update_link_colours();
 
     std::unique_ptr<Page> page_;
+    QString folder_;
+    QString resource_folder_; // the folder of the page shown or being built
     QString loaded_file_;
     double print_scale_ = 1.0;
     int end_margin_ = 5;

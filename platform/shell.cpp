@@ -65,8 +65,10 @@ std::optional<ResolvedTarget> resolve_target(const QString& target) {
             return std::nullopt;
         return resolve_local_path(url.toLocalFile());
     }
-    if (auto local = resolve_local_path(target))
-        return local;
+    // Only a full path names a local file: a relative one would be looked up in whatever
+    // folder the program was started from.
+    if (QFileInfo(target).isAbsolute())
+        return resolve_local_path(target);
     if (has_url_scheme(target))
         return ResolvedTarget{TargetKind::address, target};
     return std::nullopt;

@@ -11,8 +11,8 @@
 //   Success when the opener answers with exit code 0, or is still busy handing the target
 //   on after a bounded wait (xdg-open runs the handler in the foreground). Neither opener
 //   takes parameters for a document, so the parameter text is ignored there.
-// - A missing path, or a text that is neither a path nor an address, fails at once and
-//   starts nothing.
+// - A missing path, a relative path, or a text that is neither a full path nor an address,
+//   fails at once and starts nothing.
 
 #include <QString>
 #include <QStringList>

@@ -3,15 +3,19 @@
 
 #include "notes/link_commands.h"
 #include "platform/errors.h"
+#include "support/test_temp.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <utility>
 
 namespace quillon {
 namespace {
 
-const QString folder = "/tutorial folder/";
 const QString page_missing = "The page is not available.";
 const QString internet = " Please check your internet connection.";
 
@@ -22,7 +26,8 @@ QString error_text(const QString& target, const QString& extra = QString()) {
 // Records every call in order as one line of text.
 class RecordingTargets : public LinkTargets {
 public:
-    explicit RecordingTargets(bool shell_succeeds) : shell_succeeds_(shell_succeeds) {}
+    RecordingTargets(const QString& folder, bool shell_succeeds)
+        : folder_(folder), shell_succeeds_(shell_succeeds) {}
     QStringList calls;
 
     void seek_to_frame(std::int64_t frame) override { calls << "seek " + QString::number(frame); }
@@ -37,9 +42,10 @@ public:
         return shell_succeeds_;
     }
     void show_plain_message(const QString& text) override { calls << "message " + text; }
-    QString program_folder() const override { return folder; }
+    QString program_folder() const override { return folder_; }
 
 private:
+    QString folder_;
     bool shell_succeeds_;
 };
 
@@ -50,7 +56,35 @@ struct ClickCase {
     QStringList calls;
 };
 
-TEST(HotSpotClick, DispatchesEachLinkForm) {
+// A tutorial folder (with blanks, "#" and "%" in its name) holding a few files, beside a
+// folder with a program and a secret that no link of the tutorial may reach.
+class HotSpotClick : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.isValid());
+        folder = root_.filePath("C# tutorial 100%/");
+        ASSERT_TRUE(QDir().mkpath(folder + "sub"));
+        ASSERT_TRUE(QDir().mkpath(root_.filePath("outside")));
+        for (const char* name :
+             {"Play", "PLAY", " play", "mailto:x", "video_help.htm", "it's \"odd\" #1 %20 été.htm"})
+            touch(folder + name);
+        touch(root_.filePath("outside/probe"));
+        ASSERT_TRUE(QFile::setPermissions(root_.filePath("outside/probe"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(QFile::link(root_.filePath("outside/probe"), folder + "linked"));
+        real = QFileInfo(folder).canonicalFilePath() + "/";
+    }
+    static void touch(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+
+    QTemporaryDir root_{testing::test_temp_template("links")};
+    QString folder; // as the program knows it, ending in "/"
+    QString real;   // where it really lies, ending in "/"
+};
+
+TEST_F(HotSpotClick, DispatchesEachLinkForm) {
     const ClickCase cases[] = {
         // "#": characters 2 to 6 are the frame; the viewer then scrolls to the anchor.
         {"#00123_0", true, false, {"seek 123"}},
@@ -73,12 +107,9 @@ TEST(HotSpotClick, DispatchesEachLinkForm) {
         {"play", true, true, {"play"}},
         {"pause", true, true, {"pause"}},
         {"notes_in_browser", true, true, {"browser"}},
-        {"Play",
-         false,
-         true,
-         {"shell " + folder + "Play", "message " + error_text(folder + "Play")}},
-        {"PLAY", true, true, {"shell " + folder + "PLAY"}},
-        {" play", true, true, {"shell " + folder + " play"}},
+        {"Play", false, true, {"shell " + real + "Play", "message " + error_text(folder + "Play")}},
+        {"PLAY", true, true, {"shell " + real + "PLAY"}},
+        {" play", true, true, {"shell " + real + " play"}},
         // Web addresses go out unchanged; every other text is a file of the folder.
         {"https://x",
          false,
@@ -86,28 +117,36 @@ TEST(HotSpotClick, DispatchesEachLinkForm) {
          {"shell https://x", "message " + error_text("https://x", internet)}},
         {"HTTP://X", true, true, {"shell HTTP://X"}},
         {"httpfoo", true, true, {"shell httpfoo"}},
-        {"Http://x",
-         false,
+        {"Http://x", true, true, {"message " + error_text(folder + "Http://x")}},
+        {"mailto:x", true, true, {"shell " + real + "mailto:x"}},
+        {"video_help.htm", true, true, {"shell " + real + "video_help.htm"}},
+        {"it's \"odd\" #1 %20 été.htm",
          true,
-         {"shell " + folder + "Http://x", "message " + error_text(folder + "Http://x")}},
-        {"mailto:x", true, true, {"shell " + folder + "mailto:x"}},
-        {"video_help.htm", true, true, {"shell " + folder + "video_help.htm"}},
-        {"no such words",
-         false,
          true,
-         {"shell " + folder + "no such words", "message " + error_text(folder + "no such words")}},
-        {"", true, true, {"shell " + folder}},
+         {"shell " + real + "it's \"odd\" #1 %20 été.htm"}},
+        {"sub//./../Play", true, true, {"shell " + real + "Play"}},
+        {"", true, true, {"shell " + real.chopped(1)}},
+        // A missing file and anything that leads out of the folder fail alike, unopened.
+        {"no such words", true, true, {"message " + error_text(folder + "no such words")}},
+        {"../outside/probe", true, true, {"message " + error_text(folder + "../outside/probe")}},
+        {"sub/../../outside/probe",
+         true,
+         true,
+         {"message " + error_text(folder + "sub/../../outside/probe")}},
+        {"linked", true, true, {"message " + error_text(folder + "linked")}},
+        {"..", true, true, {"message " + error_text(folder + "..")}},
     };
     for (const auto& c : cases) {
-        RecordingTargets targets(c.shell_succeeds);
+        RecordingTargets targets(folder, c.shell_succeeds);
         EXPECT_EQ(html_viewHotSpotClick(targets, c.src), c.handled) << c.src.toStdString();
         EXPECT_EQ(targets.calls, c.calls) << c.src.toStdString();
     }
 }
 
-TEST(HotSpotClick, LetsAMissingPageReachTheErrorReport) {
+TEST(HotSpotClickPages, LetAMissingPageReachTheErrorReport) {
+    static const QString folder = "/tutorial folder/";
     struct MissingPages : RecordingTargets {
-        MissingPages() : RecordingTargets(true) {}
+        MissingPages() : RecordingTargets(folder, true) {}
         void load_notes_page(const QString& file_name) override {
             throw UserError("Can't locate file: " + folder + file_name);
         }

@@ -7,14 +7,19 @@
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "player/playback_controller.h"
+#include "support/program_driver.h"
 #include "support/scripted_video.h"
+#include "support/test_temp.h"
 #include "support/tutorial_folder.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -195,4 +200,84 @@ TEST_F(NotesWindow, MenuModesShowAndHideAtOnce) {
     EXPECT_EQ(video.rate(), 0.25);
     notes->help_popup_menu().scroll_fast_popup_entryClick();
     EXPECT_EQ(notes->html_view().scroll_step(), 32);
+}
+
+namespace {
+
+// A tutorial folder whose name holds "#", "%", blanks, quotes and accents, beside a folder
+// that no page or link of the tutorial may reach.
+struct OddFolder {
+    OddFolder() {
+        EXPECT_TRUE(root.isValid());
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(QDir().mkpath(outside));
+    }
+    static void write(const QString& file_path, const QByteArray& content) {
+        QFile file(file_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << file_path.toStdString();
+        file.write(content);
+    }
+    // A shell script that leaves "<its path>.ran" behind when it runs.
+    static void write_probe(const QString& file_path) {
+        write(file_path, "#!/bin/sh\ntouch \"$0.ran\"\n");
+        ASSERT_TRUE(QFile::setPermissions(file_path,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    QTemporaryDir root{quillon::testing::test_temp_template("odd folder")};
+    QString path = root.filePath("C# tutorial 100% \"l'été\"/");
+    QString outside = root.filePath("outside/");
+};
+
+} // namespace
+
+TEST_F(NotesWindow, PagesLoadInAFolderWhoseNameHoldsAHash) {
+    const OddFolder odd;
+    OddFolder::write(odd.path + "video_notes.htm", TutorialFolder::notes_page(many_notes()));
+    notes = std::make_unique<Tnotes_form>(&host.window, host, controller, odd.path);
+
+    notes->load_notes_page("video_notes.htm");
+    EXPECT_EQ(notes->html_view().loaded_file(), odd.path + "video_notes.htm");
+    EXPECT_EQ(notes->html_view().scroll_offset(), 0);
+    // Only the "#" after the folder starts the anchor name, also when the size reloads it.
+    EXPECT_TRUE(notes->html_viewHotSpotClick("_video_notes.htm#00200_a"));
+    EXPECT_EQ(notes->current_page_path(), odd.path + "video_notes.htm#00200_a");
+    EXPECT_EQ(top_block_text(), "Note 00200_a");
+    notes->increase_text_size();
+    EXPECT_EQ(top_block_text(), "Note 00200_a");
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// "_" links that lead out of the folder fail as a missing page does, now and when the text
+// size reloads the page; links to files out of the folder start and open nothing.
+TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
+    const OddFolder odd;
+    OddFolder::write(odd.path + "other.htm", "<title>Other</title><p>another page</p>");
+    OddFolder::write(odd.outside + "secret.htm", "<title>Secret</title><p>secret</p>");
+    OddFolder::write_probe(odd.outside + "probe");
+    OddFolder::write_probe(odd.path + "inside probe");
+    ASSERT_TRUE(QFile::link(odd.outside + "secret.htm", odd.path + "linked.htm"));
+    notes = std::make_unique<Tnotes_form>(&host.window, host, controller, odd.path);
+    notes->load_notes_page("other.htm");
+
+    for (const QString& page : {QString("../outside/secret.htm"), QString("linked.htm"),
+                                QString("../../../../../../../../../../proc/self/environ")}) {
+        try {
+            notes->html_viewHotSpotClick("_" + page);
+            ADD_FAILURE() << "loaded " << page.toStdString();
+        } catch (const UserError& error) {
+            EXPECT_EQ(error.text(), "Can't locate file: " + odd.path + page);
+        }
+        EXPECT_EQ(notes->current_page_path(), odd.path + page);
+        EXPECT_THROW(notes->increase_text_size(), UserError);
+        EXPECT_EQ(notes->html_view().document_title(), "Other");
+    }
+
+    EXPECT_TRUE(notes->html_viewHotSpotClick("../outside/probe"));
+    EXPECT_EQ(messages, QStringList{"ERROR\r\r" + odd.path + "../outside/probe\r\r" +
+                                    "The page is not available."});
+    EXPECT_TRUE(notes->html_viewHotSpotClick("inside probe"));
+    EXPECT_TRUE(quillon::testing::wait_until(
+        [&] { return QFile::exists(odd.path + "inside probe.ran"); }, std::chrono::seconds(10)));
+    EXPECT_FALSE(QFile::exists(odd.outside + "probe.ran"));
 }

@@ -21,8 +21,13 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <atomic>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -35,6 +40,51 @@ using quillon::ReadingPosition;
 using quillon::UserError;
 
 namespace {
+
+// Named pipes for a test. A reader that blocks on one is let go after a while (the pipe is
+// opened for writing and closed at once, which gives the reader an end of file), so a
+// fault shows as a failed test instead of a test that never ends.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(QStringList paths) : paths_(std::move(paths)) {
+        for (const QString& path : paths_)
+            EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0) << path.toStdString();
+        thread_ = std::thread([this] { watch(); });
+    }
+    ~PipeWatchdog() {
+        done_ = true;
+        thread_.join();
+    }
+    // Whether a reader ever blocked on one of the pipes.
+    bool reader_blocked() const { return blocked_; }
+
+private:
+    void watch() {
+        for (int tick = 0; !done_; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (tick < 40)
+                continue;
+            for (const QString& path : paths_) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) { // succeeds only while somebody holds the pipe open for reading
+                    blocked_ = true;
+                    ::close(fd);
+                }
+            }
+        }
+    }
+
+    QStringList paths_;
+    std::atomic<bool> done_{false};
+    std::atomic<bool> blocked_{false};
+    std::thread thread_;
+};
+
+QImage solid_image(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
 
 class HtmlViewerTest : public ::testing::Test {
 protected:
@@ -105,7 +155,7 @@ TEST_F(HtmlViewerTest, MissingFileFailsWithItsPathAndKeepsThePage) {
 
     const QString missing = dir_.filePath("missing.htm");
     try {
-        viewer_.load_file(missing + "#name");
+        viewer_.load_file(missing, "name");
         FAIL() << "no error for a missing file";
     } catch (const UserError& error) {
         EXPECT_EQ(error.text(), "Can't locate file: " + missing);
@@ -192,9 +242,9 @@ TEST_F(HtmlViewerTest, LoadPlacesTheViewByAnchorOrSameFile) {
     EXPECT_EQ(viewer_.scroll_offset(), 700);
     viewer_.load_file(second); // another file: its top
     EXPECT_EQ(viewer_.scroll_offset(), 0);
-    viewer_.load_file(first + "#P150"); // an anchor: the anchor
+    viewer_.load_file(first, "P150"); // an anchor: the anchor
     EXPECT_EQ(top_text(), "para 150");
-    viewer_.load_file(first + "#nowhere"); // an unknown anchor on the same file: stays
+    viewer_.load_file(first, "nowhere"); // an unknown anchor on the same file: stays
     EXPECT_EQ(top_text(), "para 150");
 
     write_page("first.htm", long_page(20)); // shorter now: as far as the layout allows
@@ -287,6 +337,91 @@ TEST_F(HtmlViewerTest, ImagesComeFromThePageFolder) {
         viewer_.document()->resource(QTextDocument::ImageResource, QUrl("pics\\dot.png"));
     ASSERT_EQ(loaded.typeId(), QMetaType::QImage);
     EXPECT_EQ(loaded.value<QImage>().size(), QSize(30, 20));
+}
+
+// A page from a stranger names a device, named pipes, a file too large, files outside the
+// tutorial folder directly and through a symbolic link: each shows as a missing image (or
+// an empty style sheet) at once, and the image inside the folder still shows.
+TEST_F(HtmlViewerTest, ImagesAndStyleSheetsComeOnlyFromRegularFilesInsideTheFolder) {
+    const QString folder = dir_.filePath("tutorial/");
+    ASSERT_TRUE(QDir().mkpath(folder + "pics"));
+    ASSERT_TRUE(solid_image({30, 20}).save(folder + "pics/inside.png"));
+    ASSERT_TRUE(solid_image({40, 10}).save(dir_.filePath("outside.png")));
+    ASSERT_TRUE(QFile::link(dir_.filePath("outside.png"), folder + "linked.png"));
+    write_page("outside.css", "p { color: red }");
+    QFile big(folder + "big.png");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(HtmlViewer::max_file_bytes + 1));
+    big.close();
+    const PipeWatchdog pipes({folder + "pipe.png", folder + "pipe.css"});
+
+    const QStringList refused = {"/dev/zero",
+                                 "file:///dev/zero",
+                                 "pipe.png",
+                                 "../outside.png",
+                                 dir_.filePath("outside.png"),
+                                 "linked.png",
+                                 "pics/../../outside.png",
+                                 "big.png"};
+    QByteArray html = "<html><head><link rel=\"stylesheet\" href=\"pipe.css\">"
+                      "<link rel=\"stylesheet\" href=\"../outside.css\"></head><body>"
+                      "<p><img src=\"pics/inside.png\"></p>";
+    for (const QString& name : refused)
+        html += "<p><img src=\"" + name.toUtf8() + "\"></p>";
+    viewer_.set_folder(folder);
+    viewer_.load_file(write_page("tutorial/page.htm", html + "<p>text</p></body></html>"));
+
+    EXPECT_FALSE(pipes.reader_blocked());
+    EXPECT_TRUE(viewer_.document()->toPlainText().contains("text"));
+    const QVariant inside =
+        viewer_.document()->resource(QTextDocument::ImageResource, QUrl("pics/inside.png"));
+    EXPECT_EQ(inside.value<QImage>().size(), QSize(30, 20));
+    for (const QString& name : refused) {
+        const QVariant image =
+            viewer_.document()->resource(QTextDocument::ImageResource, QUrl(name));
+        ASSERT_EQ(image.typeId(), QMetaType::QImage) << name.toStdString();
+        EXPECT_FALSE(image.value<QImage>().isNull()) << name.toStdString();
+        EXPECT_NE(image.value<QImage>().size(), QSize(40, 10)) << name.toStdString();
+    }
+    for (const char* sheet : {"pipe.css", "../outside.css"})
+        EXPECT_EQ(viewer_.document()->resource(QTextDocument::StyleSheetResource, QUrl(sheet)),
+                  QVariant(QString("")))
+            << sheet;
+}
+
+// Pages outside the folder, reached by "..", by a symbolic link or by a full path, fail as a
+// missing page does; pages whose folder holds "#", "%", blanks, quotes and accents load,
+// with the anchor given apart from the file.
+TEST_F(HtmlViewerTest, PagesComeOnlyFromInsideTheFolder) {
+    const QString folder = dir_.filePath("C# 100% \"l'été\"/");
+    const QString page = write_page("C# 100% \"l'été\"/notes.htm", long_page());
+    const QString outside = write_page("outside.htm", "<title>Outside</title><p>secret</p>");
+    ASSERT_TRUE(QFile::link(outside, folder + "linked.htm"));
+    QFile big(folder + "big.htm");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(HtmlViewer::max_file_bytes + 1));
+    big.close();
+    viewer_.set_folder(folder);
+
+    viewer_.load_file(page, "P150");
+    EXPECT_EQ(top_text(), "para 150");
+    for (const QString& path : {folder + "../outside.htm", folder + "linked.htm",
+                                folder + "sub//../../outside.htm", outside, QString("/dev/zero")}) {
+        try {
+            viewer_.load_file(path);
+            ADD_FAILURE() << "loaded " << path.toStdString();
+        } catch (const UserError& error) {
+            EXPECT_EQ(error.text(), "Can't locate file: " + path);
+        }
+    }
+    try {
+        viewer_.load_file(folder + "big.htm");
+        ADD_FAILURE() << "loaded a page larger than the limit";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.text(), "File too large: " + folder + "big.htm");
+    }
+    EXPECT_EQ(viewer_.loaded_file(), page);
+    EXPECT_FALSE(viewer_.document()->toPlainText().contains("secret"));
 }
 
 TEST_F(HtmlViewerTest, CopyOffersPlainTextAndHtmlOnlyWithASelection) {
