@@ -85,6 +85,23 @@ TEST_F(ShellOpenTest, FailsWithoutStartingAnythingForMissingOrUnknownTargets) {
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 }
 
+// A relative path is never looked up in the folder the program runs in, also where such a
+// file lies there: a web-address link "httpfoo/../program" must not start the program.
+TEST_F(ShellOpenTest, IgnoresTheWorkingFolderForRelativeTargets) {
+    desktop.write_recording_program(desktop.folder() + "recorder program");
+    ASSERT_TRUE(write_file(desktop.folder() + "page.htm", "<html><body>page</body></html>"));
+    ASSERT_TRUE(QDir().mkpath(desktop.folder() + "httpfoo"));
+    const QString working_folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(desktop.folder()));
+    const bool page_opened = shell_open("page.htm", QString());
+    const bool program_started = shell_open("httpfoo/../recorder program", QString());
+    QDir::setCurrent(working_folder);
+
+    EXPECT_FALSE(page_opened);
+    EXPECT_FALSE(program_started);
+    EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
 TEST_F(ShellOpenTest, StartsNothingWithoutADesktopOpener) {
     const QString page = desktop.folder() + "page.htm";
     ASSERT_TRUE(write_file(page, "<html><body>page</body></html>"));
