@@ -258,12 +258,7 @@ QString HtmlViewer::document_title() const {
     return page_ ? document()->metaInformation(QTextDocument::DocumentTitle) : QString();
 }
 
-// Images and style sheets named relative to the page come from the page's folder; "\" in
-// a name separates folders as "/" does.
-QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
-    if (!page_ ||
-        (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource))
-        return QTextBrowser::loadResource(type, name);
+QString resource_path(const QUrl& name, const QString& page_folder) {
     QString path = name.isLocalFile()
                        ? name.toLocalFile()
                        : QUrl::fromPercentEncoding(
@@ -271,8 +266,20 @@ QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
     path.replace(u'\\', u'/');
     if (path.isEmpty())
         return {};
-    if (QFileInfo(path).isRelative() && !page_->folder.isEmpty())
-        path = QDir(page_->folder).filePath(path);
+    if (QFileInfo(path).isRelative() && !page_folder.isEmpty())
+        path = QDir(page_folder).filePath(path);
+    return path;
+}
+
+// Images and style sheets named relative to the page come from the page's folder; "\" in
+// a name separates folders as "/" does.
+QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
+    if (!page_ ||
+        (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource))
+        return QTextBrowser::loadResource(type, name);
+    const QString path = resource_path(name, page_->folder);
+    if (path.isEmpty())
+        return {};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
