@@ -1,10 +1,13 @@
 # Two entry points: `make demo` builds and runs the player on the bundled demo tutorial,
 # `make test` builds and runs every test. Both install missing Debian packages first.
+# `make install` builds and installs under PREFIX (/usr/local), staged under DESTDIR when set.
 BUILD_DIR ?= build
+PREFIX ?= /usr/local
+DESTDIR ?=
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build demo test bench clean
+.PHONY: all deps configure build demo test bench install install-built clean
 
 all: build
 
@@ -25,6 +28,13 @@ test: build
 
 bench: build
 	bash bench/run-benchmarks.sh $(BUILD_DIR)
+
+install: build
+	$(MAKE) install-built
+
+# Installs what the build directory holds, without building.
+install-built:
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,14 +1,21 @@
-// Quillon video: a player for one tutorial video with synchronised HTML notes. The program
-// takes no arguments: it plays video_video.avi with the notes video_notes.htm, both found
-// in its own folder.
+// Quillon video: a player for one tutorial video with synchronised HTML notes. It plays
+// video_video.avi with the notes video_notes.htm of the tutorial folder: the folder named on
+// the command line (or the folder of a file named there), else the program's own folder.
+// With --check it checks the tutorial's notes pages instead of playing it.
 
+#include "notes/notes_checker.h"
 #include "notes/notes_unit.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
+#include "platform/video_probe.h"
+#include "player/command_line.h"
 #include "player/movie_unit.h"
 
 #include <QMessageBox>
+#include <QTextStream>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -24,16 +31,63 @@ void show_not_installed_message() {
     box.exec();
 }
 
-} // namespace
+constexpr std::chrono::seconds check_video_timeout{60};
 
-int main(int argc, char** argv) {
-    quillon::QuillonApplication app(argc, argv);
+QStringList arguments_after_program_name(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void write_to(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stream);
+}
+
+void set_application_facts() {
     // libmpv needs the C numeric locale, set after Qt has set up its own.
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("Quillon video player"));
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     QCoreApplication::setOrganizationName(QStringLiteral("Quillon Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon-video"));
+}
+
+QString own_folder() {
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+}
+
+// The checker shows no window: it runs on the offscreen platform, also without a display.
+int run_check(char* program_path, const QString& folder_argument) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qt_argc = 1;
+    char* qt_argv[] = {program_path, nullptr};
+    quillon::QuillonApplication app(qt_argc, qt_argv);
+    set_application_facts();
+    const QString folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        return quillon::run_notes_check(
+            folder,
+            [](const QString& video_path) {
+                return quillon::read_video_frame_count(video_path, check_video_timeout);
+            },
+            out, err);
+    } catch (const quillon::VideoUnavailable& failure) {
+        err << "quillon-video: the video player library cannot be started: " << failure.what()
+            << Qt::endl;
+        return 2;
+    }
+}
+
+int run_player(char* program_path, const QString& folder_argument) {
+    // Qt sees no arguments of ours: a folder name could pass for one of its options.
+    int qt_argc = 1;
+    char* qt_argv[] = {program_path, nullptr};
+    quillon::QuillonApplication app(qt_argc, qt_argv);
+    set_application_facts();
 
     std::unique_ptr<quillon::MpvVideo> video;
     try {
@@ -46,7 +100,7 @@ int main(int argc, char** argv) {
     quillon::MpvVideo& video_component = *video;
     // The player window takes the picture widget as its child.
     quillon::Tmovie_form movie_form(video_component, video.release());
-    const QString program_folder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
     quillon::Tnotes_form notes_form(&movie_form, movie_form, movie_form.controller(),
                                     program_folder);
     movie_form.attach_notes_form(notes_form);
@@ -56,4 +110,27 @@ int main(int argc, char** argv) {
     movie_form.raise();
     movie_form.activateWindow();
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const quillon::CommandLine command_line =
+        quillon::parse_command_line(arguments_after_program_name(argc, argv));
+    switch (command_line.action) {
+    case quillon::CommandLine::Action::help:
+        write_to(stdout, quillon::usage_text());
+        return 0;
+    case quillon::CommandLine::Action::version:
+        write_to(stdout, quillon::version_text());
+        return 0;
+    case quillon::CommandLine::Action::usage_error:
+        write_to(stderr, quillon::usage_error_text(command_line.error));
+        return 2;
+    case quillon::CommandLine::Action::check:
+        return run_check(argv[0], command_line.folder);
+    case quillon::CommandLine::Action::play:
+        break;
+    }
+    return run_player(argv[0], command_line.folder);
 }

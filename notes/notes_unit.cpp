@@ -11,6 +11,7 @@
 #include "player/window_placement.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace quillon {
@@ -30,7 +31,27 @@ QLabel* make_status_line(QWidget* parent) {
     line->setFixedHeight(status_line_height);
     line->setTextFormat(Qt::PlainText);
     line->setContentsMargins(2, 0, 2, 0);
+    // No name of its own: it is its text (the link under the pointer), announced as it
+    // changes.
+    line->setAccessibleDescription(QStringLiteral("the link under the pointer"));
     return line;
+}
+
+// The names and descriptions that screen readers give the viewer and its parts.
+void describe_notes_viewer(HtmlViewer& viewer) {
+    const QString description =
+        QStringLiteral("The tutorial's notes; their links seek the video, play or pause it, "
+                       "load further pages or open files of the tutorial");
+    viewer.setAccessibleName(QStringLiteral("notes"));
+    viewer.setAccessibleDescription(description);
+    viewer.viewport()->setAccessibleName(QStringLiteral("notes"));
+    viewer.viewport()->setAccessibleDescription(description);
+    viewer.verticalScrollBar()->setAccessibleName(QStringLiteral("notes up and down"));
+    viewer.verticalScrollBar()->setAccessibleDescription(
+        QStringLiteral("Scrolls the notes (Up, Down, the wheel)"));
+    viewer.horizontalScrollBar()->setAccessibleName(QStringLiteral("notes across"));
+    viewer.horizontalScrollBar()->setAccessibleDescription(
+        QStringLiteral("Scrolls the notes left and right"));
 }
 
 } // namespace
@@ -43,6 +64,7 @@ Tnotes_form::Tnotes_form(QWidget* player_window, NotesHost& host, PlaybackContro
                                                      controller.settings(), this)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     set_caption(QString::fromLatin1(notes_caption_initial));
+    setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
     setAutoFillBackground(true);
     build_viewer();
     HtmlViewer::set_pixels_per_inch(base_text_size);
@@ -57,6 +79,7 @@ Tnotes_form::~Tnotes_form() = default;
 void Tnotes_form::build_viewer() {
     html_view_ = new HtmlViewer(client_area());
     html_view_->set_folder(program_folder_);
+    describe_notes_viewer(*html_view_);
     bottom_statusbar_ = make_status_line(client_area());
     auto* layout = new QVBoxLayout(client_area());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -83,7 +83,10 @@ void show_help_page(LaunchSeams& seams) {
 }
 
 void restart_program(LaunchSeams& seams) {
-    seams.shell_open(seams.own_executable_path(), QString());
+    // The new copy plays the same tutorial folder; "--" keeps the folder from passing for an
+    // option.
+    seams.shell_open(seams.own_executable_path(),
+                     QStringLiteral("-- ") + quote_command_line_argument(seams.program_folder()));
     seams.close_notes_window();
     seams.close_player_window();
 }

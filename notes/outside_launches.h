@@ -40,7 +40,8 @@ QString camplayer_parameters(const QString& program_folder);
 void run_codec_installer(LaunchSeams& seams);
 void open_notes_in_browser(LaunchSeams& seams);
 void show_help_page(LaunchSeams& seams);
-// Starts a new copy of the program, then closes both windows whether it started or not.
+// Starts a new copy of the program on the same tutorial folder, then closes both windows
+// whether it started or not.
 void restart_program(LaunchSeams& seams);
 // After the user's OK: the Camtasia player with the video, the notes in the web browser,
 // then the application is minimised. Stops at the first failure with its message.

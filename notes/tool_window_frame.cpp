@@ -31,12 +31,14 @@ ToolWindowFrame::ToolWindowFrame(QWidget* parent)
     caption_bar_->setTextFormat(Qt::PlainText);
     caption_bar_->setCursor(Qt::ArrowCursor);
     caption_bar_->installEventFilter(this);
+    caption_bar_->setAccessibleDescription(QStringLiteral("caption; drag it to move the window"));
     client_->setCursor(Qt::ArrowCursor);
 }
 
 void ToolWindowFrame::set_caption(const QString& caption) {
     caption_bar_->setText(caption);
     setWindowTitle(caption);
+    setAccessibleName(caption); // announced as the frame's name when it changes
 }
 
 QString ToolWindowFrame::caption() const {

@@ -248,7 +248,8 @@ private:
                 }
                 if (!anchor.isEmpty() && first_copy) {
                     const QString marker = hidden ? QString() : anchor_marker(sites_.size());
-                    sites_.push_back({anchor, !marker.isEmpty()});
+                    sites_.push_back(
+                        {anchor, !marker.isEmpty(), static_cast<int>(e.start_pos.line)});
                     markers += marker;
                 }
                 // Ids stay where a style sheet of the page selects them.

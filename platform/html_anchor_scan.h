@@ -17,6 +17,7 @@ namespace quillon {
 struct AnchorSite {
     QString name;
     bool marked = false; // false: the anchor stands where no text is shown (head, scripts)
+    int line = 0;        // the source line of the element that names it, from 1
 };
 
 struct ScannedHtml {

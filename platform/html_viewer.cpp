@@ -271,6 +271,19 @@ QString HtmlViewer::document_title() const {
     return page_ ? document()->metaInformation(QTextDocument::DocumentTitle) : QString();
 }
 
+QString resource_path(const QUrl& name, const QString& page_folder) {
+    QString path = name.isLocalFile()
+                       ? name.toLocalFile()
+                       : QUrl::fromPercentEncoding(
+                             name.toString(QUrl::RemoveQuery | QUrl::RemoveFragment).toUtf8());
+    path.replace(u'\\', u'/');
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).isRelative() && !page_folder.isEmpty())
+        path = QDir(page_folder).filePath(path);
+    return path;
+}
+
 // Images and style sheets named relative to the page come from the page's folder; "\" in
 // a name separates folders as "/" does. Whatever cannot be read (missing, outside the
 // folder, not a regular file, too large) is answered with a stand-in, never with nothing:
@@ -291,15 +304,11 @@ QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
 }
 
 std::optional<QByteArray> HtmlViewer::read_page_resource(const QUrl& name) const {
-    QString path = name.isLocalFile()
-                       ? name.toLocalFile()
-                       : QUrl::fromPercentEncoding(
-                             name.toString(QUrl::RemoveQuery | QUrl::RemoveFragment).toUtf8());
-    path.replace(u'\\', u'/');
-    if (path.isEmpty() || resource_folder_.isEmpty())
+    if (resource_folder_.isEmpty())
         return std::nullopt;
-    if (QFileInfo(path).isRelative())
-        path = QDir(resource_folder_).filePath(path);
+    const QString path = resource_path(name, resource_folder_);
+    if (path.isEmpty())
+        return std::nullopt;
     const std::optional<QString> real =
         real_path_inside(folder_.isEmpty() ? resource_folder_ : folder_, path);
     if (!real)

@@ -17,6 +17,11 @@ namespace quillon {
 
 class LayoutResolutionDevice;
 
+// The file an image or style sheet of a page comes from: names relative to the page come
+// from the page's folder, and "\" in a name separates folders as "/" does. Empty for an
+// empty name.
+QString resource_path(const QUrl& name, const QString& page_folder);
+
 struct ReadingPosition {
     int block = -1;
     int offset = 0;

@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 namespace quillon {
 
@@ -33,6 +34,13 @@ const QColor yellow(255, 255, 0);
 // "•" is U+2022 BULLET.
 const QString jump_caption = QString::fromUtf8("\u2022\u2022|\u2022\u2022");
 const QString reset_caption = QString::fromUtf8("|\u2022\u2022\u2022|");
+
+// The name and description that screen readers give a control.
+void describe_for_assistive_tools(QWidget& control, const QString& name,
+                                  const QString& description) {
+    control.setAccessibleName(name);
+    control.setAccessibleDescription(description);
+}
 
 class FlagGuard {
 public:
@@ -94,6 +102,17 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     movie_scrollbox_->setFocusPolicy(Qt::ClickFocus);
     movie_scrollbox_->setCursor(Qt::ArrowCursor);
     set_background(*movie_scrollbox_->viewport(), gray);
+    describe_for_assistive_tools(*movie_scrollbox_, QStringLiteral("video"),
+                                 QStringLiteral("The video picture; scroll it when the window "
+                                                "is smaller than the picture"));
+    describe_for_assistive_tools(*movie_scrollbox_->viewport(), QStringLiteral("video"),
+                                 QStringLiteral("The part of the video picture in view"));
+    describe_for_assistive_tools(*movie_scrollbox_->horizontalScrollBar(),
+                                 QStringLiteral("video across"),
+                                 QStringLiteral("Scrolls the video picture left and right"));
+    describe_for_assistive_tools(*movie_scrollbox_->verticalScrollBar(),
+                                 QStringLiteral("video up and down"),
+                                 QStringLiteral("Scrolls the video picture up and down"));
     layout_.add(movie_scrollbox_, QRect(0, 0, 612, 317),
                 anchor_left | anchor_top | anchor_right | anchor_bottom);
 
@@ -101,6 +120,9 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     active_movie_->setFixedSize(video_panel_size);
     active_movie_->setCursor(Qt::ArrowCursor);
     active_movie_->setFocusPolicy(Qt::ClickFocus);
+    describe_for_assistive_tools(
+        *active_movie_, QStringLiteral("video picture"),
+        QStringLiteral("A click plays or pauses the video; a right click opens the options menu"));
     movie_scrollbox_->setWidget(active_movie_);
 
     dummy_trackbar_ = new QSlider(Qt::Horizontal, this);
@@ -109,6 +131,13 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     dummy_trackbar_->setTickInterval(1);
     dummy_trackbar_->setTickPosition(QSlider::TicksBelow);
     dummy_trackbar_->setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard focus for the player's keys: a screen reader names it so.
+    describe_for_assistive_tools(
+        *dummy_trackbar_, QStringLiteral("player keys"),
+        QStringLiteral("Space or P play and pause; Left and Right step one frame, Page Up and "
+                       "Page Down 20; Home and End go to the first and last frame; Insert and "
+                       "Backspace go to the next and previous note; N shows or hides the notes; "
+                       "O opens the options menu; F1 the help"));
     layout_.add(dummy_trackbar_, QRect(4, 327, 0, 13), anchor_left | anchor_bottom);
 
     position_trackbar_ = new QSlider(Qt::Horizontal, this);
@@ -119,6 +148,8 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     position_trackbar_->setTickPosition(QSlider::TicksAbove);
     position_trackbar_->setFocusPolicy(Qt::ClickFocus);
     position_trackbar_->setEnabled(false);
+    describe_for_assistive_tools(*position_trackbar_, QStringLiteral("position"),
+                                 QStringLiteral("no video open"));
     layout_.add(position_trackbar_, QRect(40, 319, 296, 30),
                 anchor_left | anchor_right | anchor_bottom);
     connect(position_trackbar_, &QSlider::valueChanged, this,
@@ -133,6 +164,8 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     status_bar_->setFont(status_font);
     status_bar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status_bar_->setTextFormat(Qt::PlainText);
+    // No name of its own: it is its text, so that every change of it is announced.
+    status_bar_->setAccessibleDescription(QStringLiteral("frame counter and status"));
     QPalette status_palette = status_bar_->palette();
     status_palette.setColor(QPalette::WindowText, Qt::black);
     status_bar_->setPalette(status_palette);
@@ -151,6 +184,8 @@ void Tmovie_form::create_buttons() {
         TransportButton*& button;
         QString caption;
         const char* hint;
+        const char* accessible_name;
+        const char* accessible_description;
         int font_pixels;
         QRect rect;
         unsigned anchors;
@@ -159,33 +194,37 @@ void Tmovie_form::create_buttons() {
     };
     const unsigned right_bottom = anchor_right | anchor_bottom;
     ButtonDesign designs[] = {
-        {play_button_, QStringLiteral("| >"), " stop / go ", 15, QRect(4, 324, 34, 23),
+        {play_button_, QStringLiteral("| >"), " stop / go ", "play or pause",
+         "Plays the video or pauses it (Space or P)", 15, QRect(4, 324, 34, 23),
          anchor_left | anchor_bottom, false,
          [this] {
              controller_.toggle_play_pause();
          }},
-        {jump_button_, jump_caption, " jump to next note ", 15, QRect(338, 324, 34, 23),
-         right_bottom, false,
+        {jump_button_, jump_caption, " jump to next note ", "jump to next note",
+         "Goes to the frame of the next note (Insert; Backspace goes back)", 15,
+         QRect(338, 324, 34, 23), right_bottom, false,
          [this] {
              controller_.jump_to_next_note();
          }},
-        {reset_button_, reset_caption, " jump to first or final frame ", 15,
+        {reset_button_, reset_caption, " jump to first or final frame ", "first or final frame",
+         "Goes to the first frame, or from the first frame to the final one (Home, End)", 15,
          QRect(374, 324, 34, 23), right_bottom, false,
          [this] {
              controller_.reset_position();
          }},
-        {options_button_, QStringLiteral("&options ...."), " show options menu ", 13,
-         QRect(410, 324, 74, 23), right_bottom, true,
+        {options_button_, QStringLiteral("&options ...."), " show options menu ", "options",
+         "Shows the options menu (O or F2)", 13, QRect(410, 324, 74, 23), right_bottom, true,
          [this] {
              show_options_menu();
          }},
-        {notes_button_, QStringLiteral("&notes"), " show or hide video notes ", 13,
-         QRect(486, 324, 48, 23), right_bottom, true,
+        {notes_button_, QStringLiteral("&notes"), " show or hide video notes ", "notes",
+         "Shows or hides the notes window (N)", 13, QRect(486, 324, 48, 23), right_bottom, true,
          [this] {
              toggle_notes_window();
          }},
-        {help_button_, QStringLiteral("? &help F1"), " show help information ", 13,
-         QRect(536, 324, 72, 23), right_bottom, true,
+        {help_button_, QStringLiteral("? &help F1"), " show help information ", "help",
+         "Opens the help page in the web browser (F1 or H)", 13, QRect(536, 324, 72, 23),
+         right_bottom, true,
          [this] {
              show_help_page();
          }},
@@ -194,6 +233,8 @@ void Tmovie_form::create_buttons() {
         design.button = new TransportButton(design.caption, QString::fromLatin1(design.hint),
                                             design.font_pixels, this);
         design.button->setEnabled(design.enabled);
+        describe_for_assistive_tools(*design.button, QString::fromLatin1(design.accessible_name),
+                                     QString::fromLatin1(design.accessible_description));
         layout_.add(design.button, design.rect, design.anchors);
         design.button->on_mouse_up = [this, action = design.action](Qt::MouseButton) {
             action();
@@ -408,6 +449,11 @@ void Tmovie_form::set_notes_caption(const std::string& caption) {
 
 void Tmovie_form::set_frame_counter(const std::string& text) {
     status_bar_->setText(QString::fromStdString(text));
+    // The slider's own value is in slider steps; assistive tools hear the frame, counted
+    // as the frame counter counts it (up to the last frame).
+    const std::int64_t last_frame = std::max<std::int64_t>(controller_.frame_count() - 1, 0);
+    position_trackbar_->setAccessibleDescription(
+        QStringLiteral("frame %1 of %2").arg(controller_.current_frame()).arg(last_frame));
 }
 
 void Tmovie_form::set_status_playing_colour(bool playing) {

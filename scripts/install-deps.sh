@@ -13,6 +13,7 @@ packages=(
   poppler-utils fonts-liberation2 fonts-dejavu-core
   libglib2.0-bin desktop-file-utils xdg-utils
   openbox appstream
+  at-spi2-core python3-pyatspi dbus
   clang libclang-rt-14-dev llvm
 )
 

@@ -22,6 +22,7 @@ const QString own_executable = "/opt/quillon/quillon-video";
 const QString camplayer_call =
     "shell /tutorial folder/camplayer.exe | /M /S /open \"/tutorial folder/video_video.avi\"";
 const QString notes_page = folder + "video_notes.htm";
+const QString restart_call = "shell " + own_executable + " | -- \"/tutorial folder/\"";
 const QString page_message =
     "message ERROR\r\r/tutorial folder/video_notes.htm\r\rThe page is not available.";
 
@@ -85,12 +86,12 @@ TEST(OutsideLaunches, TakeTheirStepsAndShowTheirMessages) {
          restart_program,
          {own_executable},
          true,
-         {"shell " + own_executable, "close notes", "close player"}},
+         {restart_call, "close notes", "close player"}},
         {"restart failed",
          restart_program,
          {},
          true,
-         {"shell " + own_executable, "close notes", "close player"}},
+         {restart_call, "close notes", "close player"}},
         {"swap cancelled", swap_to_camplayer, {camplayer, notes_page}, false, {"confirm"}},
         {"swap without player",
          swap_to_camplayer,
@@ -253,12 +254,12 @@ TEST_P(DesktopLaunchTest, OpensTheCompanionFilesThatArePresent) {
     EXPECT_TRUE(started.contains(QStringList{desktop.folder() + "video_help.htm"}));
 }
 
-TEST_P(DesktopLaunchTest, RestartStartsANewCopyAndClosesBothWindowsEvenOnFailure) {
+TEST_P(DesktopLaunchTest, RestartStartsANewCopyOnTheSameFolderAndClosesBothWindowsEvenOnFailure) {
     seams.own_executable = desktop.folder() + "quillon video";
     desktop.write_recording_program(seams.own_executable);
     restart_program(seams);
     EXPECT_EQ(calls, (QStringList{"close notes", "close player"}));
-    EXPECT_EQ(desktop.calls(1), QList<QStringList>{QStringList{}});
+    EXPECT_EQ(desktop.calls(1), QList<QStringList>{(QStringList{"--", desktop.folder()})});
 
     calls.clear();
     desktop.forget_calls();

@@ -224,7 +224,8 @@ std::optional<int> paused_frame_in_caption(const QString& caption) {
 // --- RunningProgram --------------------------------------------------------------------------
 
 RunningProgram::RunningProgram(const XvfbDisplay& display, const ProgramFolder& folder,
-                               const QString& working_folder)
+                               const QString& working_folder, const QStringList& arguments,
+                               const QString& program)
     : display_(display), process_(std::make_unique<QProcess>()) {
     // Private desktop settings, so that nothing the program opens can reach a real browser
     // or editor of the machine, and its output kept in a file (a pipe nobody reads fills up).
@@ -246,9 +247,11 @@ RunningProgram::RunningProgram(const XvfbDisplay& display, const ProgramFolder& 
     process_->setWorkingDirectory(working_folder.isEmpty() ? folder.parent_path() : working_folder);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     process_->setStandardOutputFile(log_path_);
-    process_->start(folder.path() + QStringLiteral("quillon-video"), {});
+    const QString executable =
+        program.isEmpty() ? folder.path() + QStringLiteral("quillon-video") : program;
+    process_->start(executable, arguments);
     if (!process_->waitForStarted(5000))
-        throw std::runtime_error("cannot start " + folder.path().toStdString() + "quillon-video");
+        throw std::runtime_error("cannot start " + executable.toStdString());
 }
 
 RunningProgram::~RunningProgram() {
@@ -513,8 +516,11 @@ std::unique_ptr<ProgramFolder> ProgramTest::make_tutorial(const char* video_name
 }
 
 std::unique_ptr<RunningProgram> ProgramTest::start(const ProgramFolder& folder,
-                                                   const QString& working_folder) {
-    auto program = std::make_unique<RunningProgram>(display(), folder, working_folder);
+                                                   const QString& working_folder,
+                                                   const QStringList& arguments,
+                                                   const QString& executable) {
+    auto program =
+        std::make_unique<RunningProgram>(display(), folder, working_folder, arguments, executable);
     if (!program->wait_for_window()) {
         ADD_FAILURE() << "no player window appeared; program output:\n"
                       << program->log().toStdString();
@@ -524,8 +530,10 @@ std::unique_ptr<RunningProgram> ProgramTest::start(const ProgramFolder& folder,
 }
 
 std::unique_ptr<RunningProgram> ProgramTest::start_open(const ProgramFolder& folder,
-                                                        const QString& working_folder) {
-    auto program = start(folder, working_folder);
+                                                        const QString& working_folder,
+                                                        const QStringList& arguments,
+                                                        const QString& executable) {
+    auto program = start(folder, working_folder, arguments, executable);
     if (!program)
         return nullptr;
     if (!program->wait_for_paused_frame(0, 60s)) {

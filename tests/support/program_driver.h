@@ -97,9 +97,11 @@ inline const QString playing_caption = QStringLiteral("    Quillon  video  -  pl
 class RunningProgram {
 public:
     // Starts folder/quillon-video with working_folder as its current folder (the folder's
-    // parent when empty, so that nothing depends on starting it from its own folder).
+    // parent when empty, so that nothing depends on starting it from its own folder) and the
+    // arguments given. program, when given, is started instead of folder/quillon-video.
     RunningProgram(const XvfbDisplay& display, const ProgramFolder& folder,
-                   const QString& working_folder = {});
+                   const QString& working_folder = {}, const QStringList& arguments = {},
+                   const QString& program = {});
     ~RunningProgram(); // ends the program
     RunningProgram(const RunningProgram&) = delete;
     RunningProgram& operator=(const RunningProgram&) = delete;
@@ -207,11 +209,15 @@ protected:
     // Starts the program and waits for its window; a failure is recorded and nullptr returned
     // when it does not come.
     static std::unique_ptr<RunningProgram> start(const ProgramFolder& folder,
-                                                 const QString& working_folder = {});
+                                                 const QString& working_folder = {},
+                                                 const QStringList& arguments = {},
+                                                 const QString& program = {});
     // start(), then waits for the video to stand open at frame 0 and gives the window the
     // keyboard focus.
     static std::unique_ptr<RunningProgram> start_open(const ProgramFolder& folder,
-                                                      const QString& working_folder = {});
+                                                      const QString& working_folder = {},
+                                                      const QStringList& arguments = {},
+                                                      const QString& program = {});
 
 private:
     static inline std::unique_ptr<XvfbDisplay> display_;

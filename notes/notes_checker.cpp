@@ -1,0 +1,402 @@
+#include "notes/notes_checker.h"
+
+#include "notes/link_commands.h"
+#include "platform/html_anchor_scan.h"
+#include "platform/html_decoding.h"
+#include "platform/html_viewer.h"
+#include "player/note_index.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTextStream>
+#include <QUrl>
+#include <gumbo.h>
+#include <memory>
+
+namespace quillon {
+
+namespace {
+
+const QString notes_name = QStringLiteral("video_notes.htm");
+const QString no_codec_name = QStringLiteral("video_no_codec.htm");
+const QString help_name = QStringLiteral("video_help.htm");
+const QString video_name = QStringLiteral("video_video.avi");
+const QString first_note_name = QStringLiteral("00000_0");
+
+struct SourceLink {
+    QString target;
+    int line = 1;
+};
+
+struct PageReferences {
+    std::vector<SourceLink> links;  // href of A
+    std::vector<SourceLink> images; // src of IMG
+};
+
+using GumboOutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
+
+GumboOutputPtr parse_html(const QByteArray& utf8) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    return GumboOutputPtr(gumbo_parse_with_options(&options, utf8.constData(), utf8.size()),
+                          [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
+}
+
+const GumboAttribute* attribute_of(const GumboElement& element, const char* name) {
+    return gumbo_get_attribute(&element.attributes, name);
+}
+
+// The links and images of a page with their source lines. The parser repeats formatting
+// elements left open (an unclosed A around several blocks); the copies share the source's
+// attributes and are counted once.
+PageReferences collect_references(const QString& page) {
+    const QByteArray utf8 = page.toUtf8();
+    const GumboOutputPtr output = parse_html(utf8);
+    PageReferences references;
+    QSet<const char*> seen;
+    std::vector<const GumboNode*> stack{output->document};
+    while (!stack.empty()) {
+        const GumboNode* node = stack.back();
+        stack.pop_back();
+        const GumboVector* children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT)
+            children = &node->v.document.children;
+        else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            children = &node->v.element.children;
+        if (!children)
+            continue;
+        for (unsigned i = children->length; i-- > 0;)
+            stack.push_back(static_cast<const GumboNode*>(children->data[i]));
+        if (node->type != GUMBO_NODE_ELEMENT ||
+            node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+            continue;
+        const GumboElement& e = node->v.element;
+        const bool link = e.tag == GUMBO_TAG_A;
+        const GumboAttribute* a = link                     ? attribute_of(e, "href")
+                                  : e.tag == GUMBO_TAG_IMG ? attribute_of(e, "src")
+                                                           : nullptr;
+        if (!a || seen.contains(a->original_value.data))
+            continue;
+        seen.insert(a->original_value.data);
+        SourceLink found{QString::fromUtf8(a->value), static_cast<int>(a->value_start.line)};
+        (link ? references.links : references.images).push_back(found);
+    }
+    return references;
+}
+
+// Where a link would take the notes window or the desktop, by the player's own link rules.
+class LinkOutcome : public LinkTargets {
+public:
+    explicit LinkOutcome(QString folder) : folder_(std::move(folder)) {}
+
+    std::optional<QString> loaded_page;
+    std::optional<QString> opened_target;
+
+    void seek_to_frame(std::int64_t) override {}
+    void load_notes_page(const QString& file_name) override { loaded_page = file_name; }
+    void run_codec_installer() override {}
+    void restart_program() override {}
+    void play() override {}
+    void pause() override {}
+    void open_notes_in_browser() override {}
+    bool shell_open(const QString& target) override {
+        opened_target = target;
+        return true;
+    }
+    void show_plain_message(const QString&) override {}
+    QString program_folder() const override { return folder_; }
+
+private:
+    QString folder_;
+};
+
+bool is_windows_program_name(const QString& path) {
+    static const QStringList suffixes{QStringLiteral("exe"), QStringLiteral("com"),
+                                      QStringLiteral("bat"), QStringLiteral("cmd"),
+                                      QStringLiteral("msi"), QStringLiteral("scr")};
+    return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+struct ScannedPage {
+    bool readable = false;
+    DecodedHtml decoded;
+    QByteArray bytes;
+    ScannedHtml scan;
+    QSet<QString> folded_anchors;
+};
+
+class TutorialChecker {
+public:
+    TutorialChecker(const QString& folder, const VideoFacts& video)
+        : folder_(folder), canonical_folder_(QFileInfo(folder).canonicalFilePath() + u'/'),
+          video_(video) {}
+
+    std::vector<NotesProblem> run() {
+        check_companions();
+        pending_pages_ << folder_ + notes_name << folder_ + no_codec_name;
+        queued_pages_ = QSet<QString>(pending_pages_.begin(), pending_pages_.end());
+        while (!pending_pages_.isEmpty())
+            check_page(pending_pages_.takeFirst());
+        return std::move(problems_);
+    }
+
+private:
+    void report(const QString& file, int line, const QString& message) {
+        problems_.push_back({file, line, message});
+    }
+
+    void check_companions() {
+        for (const QString& name : {notes_name, no_codec_name, help_name}) {
+            if (!QFileInfo(folder_ + name).isFile())
+                report(folder_ + name, 1, QStringLiteral("companion page is missing"));
+        }
+        if (!video_.present)
+            report(folder_ + video_name, 1, QStringLiteral("the video is missing"));
+        else if (!video_.frame_count)
+            report(folder_ + video_name, 1,
+                   QStringLiteral("the video cannot be opened; note frames are not checked"));
+    }
+
+    // Inside the tutorial folder, both as written and with links followed.
+    bool inside_folder(const QString& path) const {
+        const QString clean = QDir::cleanPath(path);
+        if (!(clean + u'/').startsWith(QDir::cleanPath(folder_) + u'/'))
+            return false;
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() || (canonical + u'/').startsWith(canonical_folder_);
+    }
+
+    const ScannedPage& scanned(const QString& path) {
+        auto found = pages_.find(path);
+        if (found != pages_.end())
+            return *found;
+        ScannedPage page;
+        QFile file(path);
+        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+            page.readable = true;
+            page.bytes = file.readAll();
+            page.decoded = decode_html(page.bytes);
+            page.scan = scan_html_anchors(page.decoded.text);
+            for (const AnchorSite& site : page.scan.sites)
+                page.folded_anchors.insert(site.name.toCaseFolded());
+        }
+        return *pages_.insert(path, std::move(page));
+    }
+
+    void check_page(const QString& path) {
+        const ScannedPage& page = scanned(path);
+        if (!page.readable) {
+            if (QFileInfo(path).isFile())
+                report(path, 1, QStringLiteral("the page cannot be read"));
+            return;
+        }
+        for (int line : lines_with_invalid_bytes(page.bytes, page.decoded.encoding))
+            report(path, line,
+                   QStringLiteral("bytes that are not valid %1")
+                       .arg(QString::fromLatin1(page.decoded.encoding)));
+        check_anchor_cases(path, page);
+        if (path == folder_ + notes_name)
+            check_notes(path, page);
+        const PageReferences references = collect_references(page.decoded.text);
+        for (const SourceLink& link : references.links)
+            check_link(path, page, link);
+        const QString page_folder = QFileInfo(path).absolutePath();
+        for (const SourceLink& image : references.images)
+            check_image(path, page_folder, image);
+    }
+
+    void check_anchor_cases(const QString& path, const ScannedPage& page) {
+        QHash<QString, const AnchorSite*> first_by_folded;
+        for (const AnchorSite& site : page.scan.sites) {
+            const QString folded = site.name.toCaseFolded();
+            const auto earlier = first_by_folded.constFind(folded);
+            if (earlier == first_by_folded.cend()) {
+                first_by_folded.insert(folded, &site);
+            } else if ((*earlier)->name != site.name) {
+                report(path, site.line,
+                       QStringLiteral("anchor '%1' differs only in letter case from anchor '%2' "
+                                      "on line %3; the player keeps only one of them")
+                           .arg(site.name, (*earlier)->name)
+                           .arg((*earlier)->line));
+            }
+        }
+    }
+
+    // The note index, built from the anchor list as the player builds it.
+    void check_notes(const QString& path, const ScannedPage& page) {
+        const QStringList names = unique_sorted_anchor_names(page.scan.sites);
+        QHash<QString, int> line_of;
+        for (const AnchorSite& site : page.scan.sites)
+            line_of.insert(site.name.toCaseFolded(), site.line);
+        NoteIndex index;
+        index.build_note_index(names.join(u'\n').toStdString());
+        if (index.empty()) {
+            if (names.contains(first_note_name))
+                report(path, line_of.value(names.front().toCaseFolded(), 1),
+                       QStringLiteral("anchor '%1' sorts before 00000_0, so the player finds "
+                                      "no notes")
+                           .arg(names.front()));
+            else
+                report(path, 1, QStringLiteral("no anchor 00000_0, so the player finds no notes"));
+            return;
+        }
+        if (!video_.frame_count)
+            return;
+        const std::int64_t last_frame = std::int64_t(*video_.frame_count) - 1;
+        for (int i = 0; i < index.size(); ++i) {
+            const auto frame = index.note_frame(i);
+            if (!frame || *frame <= last_frame)
+                continue;
+            const QString name = QString::fromStdString(index.note_anchors()[std::size_t(i)]);
+            report(path, line_of.value(name.toCaseFolded(), 1),
+                   QStringLiteral("anchor '%1' is at frame %2, past the last frame of the "
+                                  "video (%3)")
+                       .arg(name)
+                       .arg(*frame)
+                       .arg(last_frame));
+        }
+    }
+
+    void check_link(const QString& path, const ScannedPage& page, const SourceLink& link) {
+        LinkOutcome outcome(folder_);
+        if (!html_viewHotSpotClick(outcome, link.target)) {
+            if (!page.folded_anchors.contains(link.target.mid(1).toCaseFolded()))
+                report(path, link.line,
+                       QStringLiteral("link '%1' goes to no anchor of this page").arg(link.target));
+        } else if (outcome.loaded_page) {
+            check_page_link(path, link, *outcome.loaded_page);
+        } else if (outcome.opened_target && outcome.opened_target->startsWith(folder_)) {
+            check_file_link(path, link, *outcome.opened_target);
+        }
+    }
+
+    // "_page.htm#name": the notes window loads the page and goes to the anchor.
+    void check_page_link(const QString& path, const SourceLink& link, const QString& file_name) {
+        const qsizetype hash = file_name.indexOf(u'#');
+        const QString target = folder_ + file_name.left(hash);
+        if (!inside_folder(target)) {
+            report(path, link.line,
+                   QStringLiteral("link '%1' loads a page outside the tutorial folder")
+                       .arg(link.target));
+            return;
+        }
+        if (!QFileInfo(target).isFile()) {
+            report(path, link.line,
+                   QStringLiteral("link '%1' loads a page that does not exist").arg(link.target));
+            return;
+        }
+        if (hash >= 0) {
+            const QString anchor = file_name.mid(hash + 1);
+            if (!scanned(target).folded_anchors.contains(anchor.toCaseFolded()))
+                report(path, link.line,
+                       QStringLiteral("link '%1' goes to no anchor of that page").arg(link.target));
+        }
+        if (!queued_pages_.contains(target)) {
+            queued_pages_.insert(target);
+            pending_pages_ << target;
+        }
+    }
+
+    void check_file_link(const QString& path, const SourceLink& link, const QString& target) {
+        const QFileInfo info(target);
+        if (!inside_folder(target))
+            report(path, link.line,
+                   QStringLiteral("link '%1' opens a file outside the tutorial folder")
+                       .arg(link.target));
+        else if (!info.exists())
+            report(path, link.line,
+                   QStringLiteral("link '%1' opens a file that does not exist").arg(link.target));
+        else if (info.isFile() && (info.isExecutable() || is_windows_program_name(target)))
+            report(path, link.line, QStringLiteral("link '%1' starts a program").arg(link.target));
+    }
+
+    void check_image(const QString& path, const QString& page_folder, const SourceLink& image) {
+        const QString file = resource_path(QUrl(image.target), page_folder);
+        if (file.isEmpty() || !inside_folder(file))
+            report(path, image.line,
+                   QStringLiteral("image '%1' lies outside the tutorial folder").arg(image.target));
+        else if (!QFileInfo(file).isFile())
+            report(path, image.line, QStringLiteral("image '%1' does not exist").arg(image.target));
+    }
+
+    QString folder_;
+    QString canonical_folder_;
+    VideoFacts video_;
+    std::vector<NotesProblem> problems_;
+    QStringList pending_pages_;
+    QSet<QString> queued_pages_;
+    QHash<QString, ScannedPage> pages_;
+};
+
+// Windows-1252 leaves five bytes unassigned.
+bool is_unassigned_windows_1252(unsigned char byte) {
+    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+void add_line_once(std::vector<int>& lines, int line) {
+    if (lines.empty() || lines.back() != line)
+        lines.push_back(line);
+}
+
+} // namespace
+
+QString problem_line(const NotesProblem& problem) {
+    return QStringLiteral("%1:%2: %3").arg(problem.file).arg(problem.line).arg(problem.message);
+}
+
+std::vector<int> lines_with_invalid_bytes(const QByteArray& bytes, const QByteArray& encoding) {
+    std::vector<int> lines;
+    if (encoding == "windows-1252") {
+        int line = 1;
+        for (const char c : bytes) {
+            if (c == '\n')
+                ++line;
+            else if (is_unassigned_windows_1252(static_cast<unsigned char>(c)))
+                add_line_once(lines, line);
+        }
+        return lines;
+    }
+    // Sixteen-bit text decodes every byte pair (an unpaired surrogate included).
+    if (encoding.startsWith("UTF-16"))
+        return lines;
+    // Byte-oriented encodings: line by line, each with a fresh decoder, so that one fault
+    // is reported on its own line and does not hide the next.
+    int line = 1;
+    for (const QByteArray& text : bytes.split('\n')) {
+        QStringDecoder decoder(encoding.constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            return lines;
+        const QString decoded = decoder.decode(text);
+        if (decoder.hasError())
+            add_line_once(lines, line);
+        ++line;
+    }
+    return lines;
+}
+
+std::vector<NotesProblem> check_tutorial(const QString& folder, const VideoFacts& video) {
+    return TutorialChecker(folder, video).run();
+}
+
+int run_notes_check(const QString& folder, const FrameCounter& count_frames, QTextStream& out,
+                    QTextStream& err) {
+    const QFileInfo info(folder);
+    if (!info.isDir() || !QDir(folder).isReadable()) {
+        err << "quillon-video: cannot read the tutorial folder " << folder << Qt::endl;
+        return 2;
+    }
+    VideoFacts video;
+    video.present = QFileInfo(folder + video_name).isFile();
+    if (video.present)
+        video.frame_count = count_frames(folder + video_name);
+    const std::vector<NotesProblem> problems = check_tutorial(folder, video);
+    for (const NotesProblem& problem : problems)
+        out << problem_line(problem) << Qt::endl;
+    return problems.empty() ? 0 : 1;
+}
+
+} // namespace quillon

@@ -1,0 +1,35 @@
+#include "platform/video_probe.h"
+
+#include "platform/mpv_video.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace quillon {
+
+std::optional<std::uint32_t> read_video_frame_count(const QString& path,
+                                                    std::chrono::milliseconds timeout) {
+    MpvVideo video;
+    QEventLoop loop;
+    std::optional<std::uint32_t> frame_count;
+    bool finished = false;
+    video.set_events({[&](int, int new_state) {
+                          if (new_state == open_state_open)
+                              frame_count = video.frame_count();
+                          if (new_state == open_state_open || new_state == open_state_closed) {
+                              finished = true;
+                              loop.quit();
+                          }
+                      },
+                      {},
+                      {}});
+    video.set_file_name(path.toStdString());
+    video.open();
+    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    if (!finished)
+        loop.exec();
+    return frame_count;
+}
+
+} // namespace quillon

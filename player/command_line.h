@@ -1,0 +1,30 @@
+#pragma once
+// The program's command line: quillon-video [--check] [FOLDER | FILE], --help, --version,
+// in the GNU manner. A folder, or a file inside one, names the tutorial folder; without one
+// the program uses its own folder.
+
+#include <QString>
+#include <QStringList>
+
+namespace quillon {
+
+struct CommandLine {
+    enum class Action { play, check, help, version, usage_error };
+    Action action = Action::play;
+    // The tutorial folder, absolute and ending with "/"; empty: the program's own folder.
+    QString folder;
+    // For usage_error: what is wrong, without the program name in front.
+    QString error;
+};
+
+// Reads the arguments that follow the program name. Paths are looked up on disk: a folder
+// stands for itself, a file for the folder it lies in, anything else is an error.
+CommandLine parse_command_line(const QStringList& arguments);
+
+// The full text of --help and of --version, each ending with a line break.
+QString usage_text();
+QString version_text();
+// The two lines written to stderr for a usage error.
+QString usage_error_text(const QString& error);
+
+} // namespace quillon

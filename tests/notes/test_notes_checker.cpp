@@ -1,0 +1,215 @@
+// The notes checker on tutorial folders made by the test: a clean one, then one problem at a
+// time, each found with its file, line and message, and nothing else reported.
+
+#include "notes/notes_checker.h"
+#include "support/tutorial_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using testing::TutorialFolder;
+
+constexpr std::uint32_t video_frames = 100;
+
+// The notes of the clean tutorial, one element a line: line 1 is the first of these.
+QByteArray clean_notes() {
+    return "<html><head><title>Notes</title></head><body>\n"    // 1
+           "<h2><a name=\"00000_0\">Start</a></h2>\n"           // 2
+           "<p><a href=\"#00010_a\">to the next note</a></p>\n" // 3
+           "<h2><a name=\"00010_a\">Step</a></h2>\n"            // 4
+           "<p><a href=\"_more.htm#detail\">more</a> <a href=\"video_help.htm\">help</a></p>\n"
+           "<p><a href=\"https://example.org/\">web</a> <a href=\"play\">play</a></p>\n" // 6
+           "<p><img src=\"shot.png\"> <img src=\"pictures\\small.png\"></p>\n"           // 7
+           "<h2><a name=\"00099_b\">Last frame</a></h2>\n"                               // 8
+           "</body></html>\n";
+}
+
+class CleanTutorial {
+public:
+    CleanTutorial() {
+        folder.write("video_notes.htm", clean_notes());
+        folder.write("video_no_codec.htm", "<html><body><a href=\"install_codec\">install</a>"
+                                           "</body></html>\n");
+        folder.write("video_help.htm", "<html><body>Help</body></html>\n");
+        folder.write("more.htm", "<html><body><p id=\"detail\">More</p>\n"
+                                 "<a href=\"_video_notes.htm\">back</a></body></html>\n");
+        folder.write("shot.png", "not even a picture");
+        QDir().mkdir(folder.path() + "pictures");
+        folder.write("pictures/small.png", "");
+        folder.write("video_video.avi", "");
+    }
+    std::vector<NotesProblem> check(std::uint32_t frames = video_frames) const {
+        return check_tutorial(folder.path(), VideoFacts{true, frames});
+    }
+    // Replaces the line of a page (from 1) with another.
+    void replace_line(const QString& page, int line, const QByteArray& text) const {
+        QFile file(folder.path() + page);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        lines[line - 1] = text;
+        folder.write(page, lines.join('\n'));
+    }
+
+    TutorialFolder folder;
+};
+
+std::string listed(const std::vector<NotesProblem>& problems) {
+    std::string text;
+    for (const NotesProblem& problem : problems)
+        text += problem_line(problem).toStdString() + "\n";
+    return text;
+}
+
+TEST(NotesChecker, ACleanTutorialHasNoProblems) {
+    CleanTutorial tutorial;
+    EXPECT_EQ(listed(tutorial.check()), "");
+}
+
+TEST(NotesChecker, FindsEachProblemAtItsLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const CleanTutorial&)> make;
+        QString file;
+        int line;
+        QString message;
+    };
+    const auto notes_line = [](int line, QByteArray text) {
+        return [=](const CleanTutorial& t) {
+            t.replace_line("video_notes.htm", line, text);
+        };
+    };
+    const Case cases[] = {
+        {"no first note", notes_line(2, "<h2>Start</h2>"), "video_notes.htm", 1,
+         "no anchor 00000_0, so the player finds no notes"},
+        {"anchor before the first note", notes_line(1, "<html><body><a name=\"0000\"></a>"),
+         "video_notes.htm", 1, "anchor '0000' sorts before 00000_0, so the player finds no notes"},
+        {"names differing in case", notes_line(6, "<p id=\"00010_a\">again</p>"), "video_notes.htm",
+         6,
+         "anchor '00010_a' differs only in letter case from anchor '00010_A' on line 4; the "
+         "player keeps only one of them"},
+        {"note past the last frame", notes_line(8, "<h2><a name=\"00100_b\">After</a></h2>"),
+         "video_notes.htm", 8,
+         "anchor '00100_B' is at frame 100, past the last frame of the video (99)"},
+        {"seek link to no anchor", notes_line(3, "<p><a href=\"#00011_a\">next</a></p>"),
+         "video_notes.htm", 3, "link '#00011_a' goes to no anchor of this page"},
+        {"missing page", notes_line(5, "<p><a href=\"_less.htm\">less</a></p>"), "video_notes.htm",
+         5, "link '_less.htm' loads a page that does not exist"},
+        {"page outside the folder", notes_line(5, "<p><a href=\"_../../../etc/hosts\">x</a></p>"),
+         "video_notes.htm", 5,
+         "link '_../../../etc/hosts' loads a page outside the tutorial folder"},
+        {"missing anchor of another page",
+         notes_line(5, "<p><a href=\"_more.htm#nothing\">more</a></p>"), "video_notes.htm", 5,
+         "link '_more.htm#nothing' goes to no anchor of that page"},
+        {"problem on a page reached by a link",
+         [](const CleanTutorial& t) { t.replace_line("more.htm", 2, "<a href=\"#x\">x</a>"); },
+         "more.htm", 2, "link '#x' goes to no anchor of this page"},
+        {"missing file", notes_line(6, "<p><a href=\"exercise.txt\">exercise</a></p>"),
+         "video_notes.htm", 6, "link 'exercise.txt' opens a file that does not exist"},
+        {"file outside the folder", notes_line(6, "<p><a href=\"../exercise.txt\">x</a></p>"),
+         "video_notes.htm", 6, "link '../exercise.txt' opens a file outside the tutorial folder"},
+        {"program with the executable bit",
+         [](const CleanTutorial& t) {
+             t.folder.write("tool.sh", "#!/bin/sh\n");
+             QFile::setPermissions(t.folder.path() + "tool.sh",
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             t.replace_line("video_notes.htm", 6, "<p><a href=\"tool.sh\">tool</a></p>");
+         },
+         "video_notes.htm", 6, "link 'tool.sh' starts a program"},
+        {"Windows program",
+         [](const CleanTutorial& t) {
+             t.folder.write("setup.EXE", "MZ");
+             t.replace_line("video_notes.htm", 6, "<p><a href=\"setup.EXE\">setup</a></p>");
+         },
+         "video_notes.htm", 6, "link 'setup.EXE' starts a program"},
+        {"missing image", notes_line(7, "<p><img src=\"shot2.png\"></p>"), "video_notes.htm", 7,
+         "image 'shot2.png' does not exist"},
+        {"image outside by path", notes_line(7, "<p><img src=\"/etc/hosts\"></p>"),
+         "video_notes.htm", 7, "image '/etc/hosts' lies outside the tutorial folder"},
+        {"image outside through a symbolic link",
+         [](const CleanTutorial& t) {
+             QFile::link(QUILLON_SOURCE_DIR "/README.md", t.folder.path() + "escape.png");
+             t.replace_line("video_notes.htm", 7, "<p><img src=\"escape.png\"></p>");
+         },
+         "video_notes.htm", 7, "image 'escape.png' lies outside the tutorial folder"},
+        {"byte unassigned in Windows-1252", notes_line(6, "<p>caf\xe9 \x81</p>"), "video_notes.htm",
+         6, "bytes that are not valid windows-1252"},
+        {"broken UTF-8",
+         [](const CleanTutorial& t) {
+             t.replace_line("video_notes.htm", 1,
+                            "<html><head><meta charset=\"utf-8\"></head><body>");
+             t.replace_line("video_notes.htm", 6, "<p>caf\xc3\xa9 caf\xe9</p>");
+         },
+         "video_notes.htm", 6, "bytes that are not valid utf-8"},
+        {"missing companion page",
+         [](const CleanTutorial& t) { t.folder.remove("video_no_codec.htm"); },
+         "video_no_codec.htm", 1, "companion page is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanTutorial tutorial;
+        c.make(tutorial);
+        const auto problems = tutorial.check();
+        ASSERT_EQ(problems.size(), 1u) << listed(problems);
+        EXPECT_EQ(problems[0].file, tutorial.folder.path() + c.file);
+        EXPECT_EQ(problems[0].line, c.line);
+        EXPECT_EQ(problems[0].message, c.message);
+    }
+}
+
+TEST(NotesChecker, ReportsTheVideoAndSkipsFramesItCannotCount) {
+    CleanTutorial tutorial;
+    tutorial.replace_line("video_notes.htm", 8, "<h2><a name=\"05000_b\">After</a></h2>");
+    const QString video = tutorial.folder.path() + "video_video.avi";
+    auto problems = check_tutorial(tutorial.folder.path(), VideoFacts{true, std::nullopt});
+    ASSERT_EQ(problems.size(), 1u) << listed(problems);
+    EXPECT_EQ(problem_line(problems[0]),
+              video + ":1: the video cannot be opened; note frames are not checked");
+    problems = check_tutorial(tutorial.folder.path(), VideoFacts{false, std::nullopt});
+    ASSERT_EQ(problems.size(), 1u) << listed(problems);
+    EXPECT_EQ(problem_line(problems[0]), video + ":1: the video is missing");
+}
+
+TEST(NotesChecker, ExitStatusSaysCleanProblemsOrUncheckable) {
+    CleanTutorial tutorial;
+    QString out_text, err_text;
+    QTextStream out(&out_text), err(&err_text);
+    QStringList counted;
+    const FrameCounter count = [&](const QString& path) {
+        counted << path;
+        return std::optional<std::uint32_t>(video_frames);
+    };
+    EXPECT_EQ(run_notes_check(tutorial.folder.path(), count, out, err), 0);
+    EXPECT_EQ(counted, QStringList{tutorial.folder.path() + "video_video.avi"});
+    EXPECT_TRUE(out_text.isEmpty());
+
+    tutorial.folder.remove("video_no_codec.htm");
+    EXPECT_EQ(run_notes_check(tutorial.folder.path(), count, out, err), 1);
+    EXPECT_EQ(out_text.toStdString(),
+              (tutorial.folder.path() + "video_no_codec.htm:1: companion page is missing\n")
+                  .toStdString());
+    EXPECT_TRUE(err_text.isEmpty());
+
+    out_text.clear();
+    EXPECT_EQ(run_notes_check(tutorial.folder.path() + "nothing/", count, out, err), 2);
+    EXPECT_TRUE(out_text.isEmpty());
+    EXPECT_TRUE(err_text.contains("cannot read the tutorial folder"));
+}
+
+TEST(NotesChecker, InvalidBytesAreFoundPerLineInEachEncoding) {
+    using Lines = std::vector<int>;
+    EXPECT_EQ(lines_with_invalid_bytes("a\n\x81\x8d\n\x80\x9f\n\x90", "windows-1252"),
+              (Lines{2, 4}));
+    EXPECT_EQ(lines_with_invalid_bytes("\xef\xbb\xbf\xc3\xa9\n\xc3\n\xe2\x82\xac\n\xff", "UTF-8"),
+              (Lines{2, 4}));
+    EXPECT_EQ(lines_with_invalid_bytes(QByteArray("a\0b\0", 4), "UTF-16LE"), Lines{});
+}
+
+} // namespace
+} // namespace quillon

@@ -1,0 +1,77 @@
+// The command line: which action it asks for and which tutorial folder it names.
+
+#include "player/command_line.h"
+#include "support/tutorial_folder.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+using Action = CommandLine::Action;
+using testing::TutorialFolder;
+
+TEST(CommandLine, ActionsAndUsageErrors) {
+    TutorialFolder tutorial;
+    const QString folder = tutorial.path();
+    struct Case {
+        QStringList arguments;
+        Action action;
+        QString folder;
+        QString error;
+    };
+    const Case cases[] = {
+        {{}, Action::play, {}, {}},
+        {{"--help"}, Action::help, {}, {}},
+        {{"--version"}, Action::version, {}, {}},
+        {{"--check"}, Action::check, {}, {}},
+        {{"--check", folder}, Action::check, folder, {}},
+        {{folder, "--check"}, Action::check, folder, {}},
+        // --help wins over whatever follows, as in GNU programs.
+        {{"--help", "--bogus"}, Action::help, {}, {}},
+        {{"--bogus"}, Action::usage_error, {}, "unrecognized option '--bogus'"},
+        {{"-x"}, Action::usage_error, {}, "invalid option -- 'x'"},
+        {{"-platform", "offscreen"}, Action::usage_error, {}, "invalid option -- 'platform'"},
+        {{folder, folder}, Action::usage_error, {}, "extra operand '" + folder + "'"},
+        {{folder + "missing"},
+         Action::usage_error,
+         {},
+         "cannot open '" + folder + "missing': no such folder or file"},
+        {{""}, Action::usage_error, {}, "the tutorial folder name is empty"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = parse_command_line(c.arguments);
+        EXPECT_EQ(line.action, c.action) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.folder, c.folder) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.error, c.error) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST(CommandLine, AFolderOrAFileInItNamesTheSameAbsoluteFolder) {
+    TutorialFolder tutorial;
+    tutorial.write("video_notes.htm", "<html></html>");
+    QDir().mkdir(tutorial.path() + "-sub");
+    const QString folder = tutorial.path();
+    for (const QString& argument :
+         {folder, folder.chopped(1), folder + "video_notes.htm", folder + "./-sub/.."})
+        EXPECT_EQ(parse_command_line({argument}).folder, folder) << argument.toStdString();
+    // After "--" a name that begins with "-" is a folder, not an option.
+    const QString old_folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    EXPECT_EQ(parse_command_line({"--", "-sub"}).folder, folder + "-sub/");
+    EXPECT_EQ(parse_command_line({"-sub"}).action, Action::usage_error);
+    QDir::setCurrent(old_folder);
+}
+
+TEST(CommandLine, TextsFollowTheGnuForm) {
+    EXPECT_TRUE(usage_text().startsWith("Usage: quillon-video [FOLDER | FILE]\n"));
+    EXPECT_TRUE(usage_text().contains("--check"));
+    EXPECT_TRUE(version_text().startsWith("quillon-video (Quillon video player) 1.0.0.0\n"));
+    EXPECT_EQ(usage_error_text("unrecognized option '--x'"),
+              "quillon-video: unrecognized option '--x'\n"
+              "Try 'quillon-video --help' for more information.\n");
+}
+
+} // namespace
+} // namespace quillon

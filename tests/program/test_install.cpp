@@ -1,0 +1,106 @@
+// Installing: `cmake --install` into a temporary prefix and `make install-built` with PREFIX
+// and DESTDIR put every file in its standard place; the desktop entry and the AppStream
+// metadata pass their validators; the installed program plays a tutorial named on its
+// command line.
+
+#include "support/program_driver.h"
+#include "support/test_temp.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quillon::testing {
+namespace {
+
+const QStringList installed_files = {
+    "bin/quillon-video",
+    "share/applications/quillon-video.desktop",
+    "share/icons/hicolor/scalable/apps/quillon-video.svg",
+    "share/metainfo/com.quillon.QuillonVideo.metainfo.xml",
+    "share/man/man1/quillon-video.1",
+};
+
+struct ToolRun {
+    int exit_code = -1;
+    QString output; // standard output and error together
+};
+
+ToolRun
+run_tool(const QString& tool, const QStringList& arguments,
+         const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(tool, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exit_code = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+class Install : public ProgramTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        prefix = root.path() + "/prefix";
+        const ToolRun run =
+            run_tool("cmake", {"--install", QUILLON_BINARY_DIR, "--prefix", prefix});
+        ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    }
+
+    QTemporaryDir root{test_temp_template("install")};
+    QString prefix;
+};
+
+TEST_F(Install, CmakeInstallPutsEveryFileInItsPlaceAndTheValidatorsPassThem) {
+    for (const QString& file : installed_files)
+        EXPECT_TRUE(QFileInfo(prefix + "/" + file).isFile()) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(prefix + "/bin/quillon-video").isExecutable());
+
+    ToolRun run =
+        run_tool("desktop-file-validate", {prefix + "/share/applications/quillon-video.desktop"});
+    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(run.output, "") << "hints or warnings";
+    run = run_tool(
+        "appstreamcli",
+        {"validate", "--no-net", prefix + "/share/metainfo/com.quillon.QuillonVideo.metainfo.xml"});
+    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    run = run_tool("man", {"--warnings", "-l", prefix + "/share/man/man1/quillon-video.1"});
+    EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("--check")) << run.output.toStdString();
+}
+
+TEST_F(Install, MakeInstallHonoursPrefixAndDestdir) {
+    const QString stage = root.path() + "/stage";
+    const ToolRun run = run_tool("make", {"-C", QUILLON_SOURCE_DIR, "install-built",
+                                          "BUILD_DIR=" QUILLON_BINARY_DIR, "PREFIX=/opt/quillon",
+                                          "DESTDIR=" + stage});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    for (const QString& file : installed_files)
+        EXPECT_TRUE(QFileInfo(stage + "/opt/quillon/" + file).isFile()) << file.toStdString();
+}
+
+TEST_F(Install, TheInstalledProgramPlaysTheTutorialNamedOnItsCommandLine) {
+    ProgramFolder folder(QStringLiteral("installed tutorial"));
+    folder.add_test_video(QString::fromLatin1(intra_video.name));
+    folder.write_notes({"00000_0", "00040_0", "00100_0"});
+    const auto program =
+        start_open(folder, root.path(), {folder.path()}, prefix + "/bin/quillon-video");
+    ASSERT_TRUE(program);
+    program->key(QStringLiteral("Insert"));
+    EXPECT_EQ(program->wait_for_paused_frame(40, 5s), 40)
+        << "caption \"" << program->caption().toStdString() << "\"";
+    // Playing on from the note stops at the next one.
+    program->key(QStringLiteral("space"));
+    const auto stop = program->wait_for_paused_frame([](int f) { return f > 40; }, 20s);
+    ASSERT_TRUE(stop) << "caption \"" << program->caption().toStdString() << "\"";
+    EXPECT_GE(*stop, 100);
+    EXPECT_LE(*stop, 106);
+}
+
+} // namespace
+} // namespace quillon::testing
