@@ -1,10 +1,17 @@
 # Two entry points: `make demo` builds and runs the player on the bundled demo tutorial,
 # `make test` builds and runs every test. Both install missing Debian packages first.
+# Fault hunting: `make check-sanitized` (every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer), `make fuzz` (the libFuzzer targets, FUZZ_SECONDS each) and
+# `make soak` (an hour of playback, on demand).
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+SANITIZED_DIR ?= build-sanitized
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 3600
 
-.PHONY: all deps configure build demo test bench clean
+.PHONY: all deps configure build demo test bench check-sanitized fuzz soak clean
 
 all: build
 
@@ -26,5 +33,15 @@ test: build
 bench: build
 	bash bench/run-benchmarks.sh $(BUILD_DIR)
 
+check-sanitized: deps
+	bash scripts/check-sanitized.sh $(SANITIZED_DIR) $(JOBS)
+
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+soak: build
+	cd $(BUILD_DIR) && QUILLON_SOAK_SECONDS=$(SOAK_SECONDS) \
+		ctest -R '^program_soak$$' --verbose --timeout $$(($(SOAK_SECONDS) + 600))
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZED_DIR) $(FUZZ_DIR)
