@@ -1,13 +1,20 @@
 # Two entry points: `make demo` builds and runs the player on the bundled demo tutorial,
 # `make test` builds and runs every test. Both install missing Debian packages first.
 # `make install` builds and installs under PREFIX (/usr/local), staged under DESTDIR when set.
+# Fault hunting: `make check-sanitized` (every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer), `make fuzz` (the libFuzzer targets, FUZZ_SECONDS each) and
+# `make soak` (an hour of playback, on demand).
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+SANITIZED_DIR ?= build-sanitized
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SOAK_SECONDS ?= 3600
 
-.PHONY: all deps configure build demo test bench install install-built clean
+.PHONY: all deps configure build demo test bench install install-built check-sanitized fuzz soak clean
 
 all: build
 
@@ -35,6 +42,15 @@ install: build
 # Installs what the build directory holds, without building.
 install-built:
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+check-sanitized: deps
+	bash scripts/check-sanitized.sh $(SANITIZED_DIR) $(JOBS)
+
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
+soak: build
+	cd $(BUILD_DIR) && QUILLON_SOAK_SECONDS=$(SOAK_SECONDS) \
+		ctest -R '^program_soak$$' --verbose --timeout $$(($(SOAK_SECONDS) + 600))
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZED_DIR) $(FUZZ_DIR)

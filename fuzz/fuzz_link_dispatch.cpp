@@ -1,0 +1,130 @@
+// A link text of a notes page through the link dispatch, with targets that only record what
+// they are asked to do (nothing is launched). Checked: each link does exactly the one thing
+// its form calls for, with the text it carries; a failed launch reports the target it tried;
+// the status line shows the link. The same text, taken as the name of a tutorial folder,
+// goes through the Camtasia player's command line, which must split back into the path.
+
+#include "fuzz/fuzz_support.h"
+
+#include "notes/link_commands.h"
+#include "notes/outside_launches.h"
+#include "platform/shell.h"
+#include "player/note_index.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <string_view>
+
+using namespace quillon;
+using namespace quillon::fuzzing;
+
+namespace {
+
+const QString folder = QStringLiteral("/tutorials/one/");
+
+struct RecordingTargets : LinkTargets {
+    bool shell_answer = false;
+    QStringList calls;
+    std::int64_t frame = -1;
+    QString text;
+
+    void seek_to_frame(std::int64_t f) override {
+        calls << QStringLiteral("seek");
+        frame = f;
+    }
+    void load_notes_page(const QString& file_name) override {
+        calls << QStringLiteral("load");
+        text = file_name;
+    }
+    void run_codec_installer() override { calls << QStringLiteral("install_codec"); }
+    void restart_program() override { calls << QStringLiteral("restart_video"); }
+    void play() override { calls << QStringLiteral("play"); }
+    void pause() override { calls << QStringLiteral("pause"); }
+    void open_notes_in_browser() override { calls << QStringLiteral("notes_in_browser"); }
+    bool shell_open(const QString& target) override {
+        calls << QStringLiteral("shell");
+        text = target;
+        return shell_answer;
+    }
+    void show_plain_message(const QString& message) override {
+        calls << QStringLiteral("message");
+        check(message.startsWith(QStringLiteral("ERROR\r\r") + text + QStringLiteral("\r\r")),
+              "the failure names the target", message);
+    }
+    QString program_folder() const override { return folder; }
+};
+
+std::optional<std::int32_t> link_frame(const QString& src) {
+    const QByteArray digits = src.mid(1, 5).toUtf8();
+    return parse_integer(std::string_view(digits.constData(), size_t(digits.size())), true);
+}
+
+void check_dispatch(const QString& src, bool shell_answer) {
+    RecordingTargets targets;
+    targets.shell_answer = shell_answer;
+    const bool handled = html_viewHotSpotClick(targets, src);
+    check(handled == !src.startsWith(u'#'), "handled unless a # link", src);
+
+    static const QStringList words = {QStringLiteral("install_codec"),
+                                      QStringLiteral("restart_video"), QStringLiteral("play"),
+                                      QStringLiteral("pause"), QStringLiteral("notes_in_browser")};
+    if (src.startsWith(u'#')) {
+        const auto frame = link_frame(src);
+        check(targets.calls == (frame ? QStringList{QStringLiteral("seek")} : QStringList{}),
+              "# link seeks at most", src);
+        check(!frame || targets.frame == *frame, "# link seeks its frame", src);
+    } else if (src.startsWith(u'_')) {
+        check(targets.calls == QStringList{QStringLiteral("load")} && targets.text == src.mid(1),
+              "_ link loads its page", src);
+    } else if (words.contains(src)) {
+        check(targets.calls == QStringList{src}, "command word", src);
+    } else {
+        const bool web = src.startsWith(u"http") || src.startsWith(u"HTTP");
+        const QStringList expected =
+            shell_answer ? QStringList{QStringLiteral("shell")}
+                         : QStringList{QStringLiteral("shell"), QStringLiteral("message")};
+        check(targets.calls == expected, "other links go to the desktop", src);
+        check(targets.text == (web ? src : folder + src), "desktop target", src);
+    }
+}
+
+void check_status_text(const QString& src) {
+    const QString notice = QStringLiteral("owner");
+    const QString text = hot_spot_status_text(src, notice);
+    if (src.isEmpty()) {
+        check(text == notice, "no link shows the owner notice");
+        return;
+    }
+    check(text.size() == src.size() + 1 && text.front() == u' ', "status text", src);
+    for (qsizetype i = 0; i < src.size(); ++i) {
+        const QChar c = src[i];
+        const bool lower = c >= u'a' && c <= u'z';
+        check(text[i + 1] == (lower ? QChar(c.unicode() - 32) : c), "status text letters", src);
+    }
+}
+
+void check_command_line(const QString& text) {
+    const QStringList one = split_command_line(quote_command_line_argument(text));
+    check(one == QStringList{text}, "a quoted argument splits back unchanged", text);
+    const QString tutorial = QStringLiteral("/home/user/") + text + u'/';
+    const QStringList camplayer = split_command_line(camplayer_parameters(tutorial));
+    const QStringList expected = {QStringLiteral("/M"), QStringLiteral("/S"),
+                                  QStringLiteral("/open"),
+                                  tutorial + QStringLiteral("video_video.avi")};
+    check(camplayer == expected, "Camtasia command line keeps the video path", text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+    if (size == 0)
+        return 0;
+    // The first byte chooses whether the desktop accepts the target; the rest is the link.
+    const bool shell_answer = data[0] & 1;
+    const QString src =
+        QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
+    check_dispatch(src, shell_answer);
+    check_status_text(src);
+    check_command_line(src);
+    return 0;
+}
