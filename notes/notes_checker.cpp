@@ -95,6 +95,9 @@ public:
 
     std::optional<QString> loaded_page;
     std::optional<QString> opened_target;
+    // Set when the dispatch refused a file (missing, or not inside the folder) and showed
+    // the launch failure message instead of opening it.
+    bool refused_file = false;
 
     void seek_to_frame(std::int64_t) override {}
     void load_notes_page(const QString& file_name) override { loaded_page = file_name; }
@@ -107,7 +110,7 @@ public:
         opened_target = target;
         return true;
     }
-    void show_plain_message(const QString&) override {}
+    void show_plain_message(const QString&) override { refused_file = true; }
     QString program_folder() const override { return folder_; }
 
 private:
@@ -271,6 +274,8 @@ private:
             check_page_link(path, link, *outcome.loaded_page);
         } else if (outcome.opened_target && outcome.opened_target->startsWith(folder_)) {
             check_file_link(path, link, *outcome.opened_target);
+        } else if (outcome.refused_file) {
+            check_file_link(path, link, folder_ + link.target);
         }
     }
 
