@@ -26,7 +26,6 @@ namespace quillon {
 namespace {
 
 constexpr QSize design_client_size(612, 371);
-constexpr QSize video_panel_size(1008, 620);
 const QColor gray(128, 128, 128);
 const QColor yellow(255, 255, 0);
 
@@ -98,7 +97,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
                 anchor_left | anchor_top | anchor_right | anchor_bottom);
 
     active_movie_ = video_widget;
-    active_movie_->setFixedSize(video_panel_size);
+    active_movie_->setFixedSize(designed_panel_size.width, designed_panel_size.height);
     active_movie_->setCursor(Qt::ArrowCursor);
     active_movie_->setFocusPolicy(Qt::ClickFocus);
     movie_scrollbox_->setWidget(active_movie_);
@@ -232,6 +231,9 @@ void Tmovie_form::bind_video_events() {
     events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
         report_errors([&] { active_moviePositionChange(); });
     };
+    events.picture_size_change = [this](int width, int height) {
+        report_errors([&] { active_moviePictureSizeChange(width, height); });
+    };
     video_.set_events(std::move(events));
 }
 
@@ -271,6 +273,15 @@ void Tmovie_form::active_moviePlayStateChange(int, int new_state) {
 
 void Tmovie_form::active_moviePositionChange() {
     event_sync_.position_change();
+}
+
+void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
+    const PanelSize panel = video_panel_size(width, height);
+    if (active_movie_->size() == QSize(panel.width, panel.height))
+        return;
+    active_movie_->setFixedSize(panel.width, panel.height);
+    // The scroll bars come or go with the panel, and the video box's client height with them.
+    FormResize();
 }
 
 void Tmovie_form::position_trackbarEnter() {

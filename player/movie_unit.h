@@ -65,6 +65,9 @@ public:
     void active_movieOpenStateChange(int old_state, int new_state);
     void active_moviePlayStateChange(int old_state, int new_state);
     void active_moviePositionChange();
+    // The picture panel takes the size of a picture larger than it, so that the scroll box's
+    // scroll bars reach all of it.
+    void active_moviePictureSizeChange(int width, int height);
 
     // Slider and buttons.
     void position_trackbarEnter();
