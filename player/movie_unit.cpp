@@ -20,6 +20,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
+#include <exception>
 
 namespace quillon {
 
@@ -245,22 +246,45 @@ void Tmovie_form::attach_notes_form(Tnotes_form& notes_form) {
 void Tmovie_form::FormActivate() {
     if (video_.open_state() == open_state_open || activating_ || !notes_form_)
         return;
-    FlagGuard activating(activating_);
-    WaitCursor wait_cursor;
-    notes_form_->load_notes_page(QStringLiteral("video_no_codec.htm"));
+    std::exception_ptr page_failure;
+    {
+        FlagGuard activating(activating_);
+        WaitCursor wait_cursor;
+        page_failure = show_no_codec_page();
+        if (!wait_for_video_component())
+            return;
+        video_.set_file_name((notes_form_->program_folder() + "video_video.avi").toStdString());
+        video_.open();
+        park_focus();
+        state_.windows_ready = true;
+    }
+    // The page only keeps the user company while the video opens: without it the video opens
+    // all the same, and the failure is reported once the cursor is back.
+    if (page_failure)
+        std::rethrow_exception(page_failure);
+}
+
+std::exception_ptr Tmovie_form::show_no_codec_page() {
+    std::exception_ptr failure;
+    try {
+        notes_form_->load_notes_page(QStringLiteral("video_no_codec.htm"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
     notes_form_->show_notes_window();
+    return failure;
+}
+
+bool Tmovie_form::wait_for_video_component() {
     // The component is normally ready at once; the wait ends when the program is closed.
     while (video_.ready_state() != ready_state_complete) {
         if (closing_)
-            return;
+            return false;
         QEventLoop pause;
         QTimer::singleShot(50, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    video_.set_file_name((notes_form_->program_folder() + "video_video.avi").toStdString());
-    video_.open();
-    park_focus();
-    state_.windows_ready = true;
+    return true;
 }
 
 void Tmovie_form::active_movieOpenStateChange(int, int new_state) {

@@ -208,14 +208,27 @@ TEST_F(PlayerWindow, ButtonsActOnTheReleaseOfAnyMouseButton) {
     EXPECT_TRUE(form->dummy_trackbar().hasFocus());
 }
 
-TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndNothingOpens) {
+TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndTheVideoOpensAllTheSame) {
     folder.remove("video_no_codec.htm");
-    activate();
+    open();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_no_codec.htm");
-    EXPECT_TRUE(video.opened_files.empty());
-    EXPECT_FALSE(form->state().windows_ready);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(video.opened_files.size(), 1u);
+    EXPECT_TRUE(form->state().windows_ready);
+    EXPECT_TRUE(form->play_button().isEnabled());
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+
+    // The resize rule acts: a smaller window keeps the notes window off the buttons.
+    form->resize(700, 420);
+    QApplication::processEvents();
+    const QRect notes_area = notes->geometry();
+    for (const TransportButton* button :
+         {&form->options_button(), &form->notes_button(), &form->help_button()})
+        EXPECT_FALSE(notes_area.intersects(button->geometry()))
+            << button->text().toStdString() << " is covered";
+    EXPECT_EQ(notes->height(), form->movie_scrollbox().viewport()->height() - 16);
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
