@@ -1,6 +1,7 @@
 // The real program with a 1280x720 recording, larger than the 1008x620 picture panel: the
-// video box shows scroll bars, dragging them to their ends brings the picture's bottom-right
-// pixel into view, and the keys still act on the video afterwards.
+// video box shows scroll bars, the notes window keeps clear of them, dragging them to their
+// ends brings the picture's bottom-right pixel into view, and the keys still act on the video
+// afterwards.
 
 #include "support/program_driver.h"
 
@@ -50,8 +51,21 @@ TEST_F(ProgramPicture, LargeVideoGetsScrollBarsThatReachItsBottomRightPixel) {
     ASSERT_EQ(box_height, 620);
     ASSERT_EQ(client.width(), 1272);
 
-    program->key(QStringLiteral("n")); // the notes window out of the way of the corner
+    // The notes window stands in front of the picture and ends 24 pixels in from the right,
+    // clear of the vertical scroll bar: the picture shows between the two.
     QImage shot;
+    const int row = box_height / 2;
+    const int notes_right = client.width() - 24;
+    EXPECT_TRUE(wait_until(
+        [&] {
+            shot = program->screenshot();
+            return !dark(shot, notes_right - 10, row) && dark(shot, notes_right, row) &&
+                   dark(shot, notes_right + 3, row);
+        },
+        5s))
+        << "the notes window is not where it belongs";
+
+    program->key(QStringLiteral("n")); // the notes window out of the way of the corner
     QSize area;
     wait_until(
         [&] {
