@@ -577,6 +577,7 @@ void MpvVideo::tick() {
     raise_position_change();
     raise_open_state_change();
     raise_play_state_change();
+    raise_picture_size_change();
 }
 
 void MpvVideo::release_stuck_seek() {
@@ -622,6 +623,18 @@ void MpvVideo::raise_play_state_change() {
     reported_play_state_ = new_state;
     if (events().play_state_change)
         events().play_state_change(old_state, new_state);
+}
+
+void MpvVideo::raise_picture_size_change() {
+    // Only an open file has a picture; mpv may still hold the size of the one before.
+    const bool known = open_state_ == open_state_open && video_width_ > 0 && video_height_ > 0;
+    const std::pair<int, int> size =
+        known ? std::pair(video_width_, video_height_) : std::pair(0, 0);
+    if (size == reported_picture_size_)
+        return;
+    reported_picture_size_ = size;
+    if (events().picture_size_change)
+        events().picture_size_change(size.first, size.second);
 }
 
 // ---- The panel ----

@@ -1,8 +1,9 @@
 #pragma once
-// The video component on libmpv: a black 1008x620 panel that shows the picture at its own
-// size in the top-left corner, software-rendered by mpv into an image on the user-interface
-// thread. mpv runs paused after opening, keeps the last frame at the end, and every command
-// is asynchronous; a 50 ms timer turns what mpv reported into the component's events.
+// The video component on libmpv: a black panel (1008x620 until the player sizes it) that
+// shows the picture at its own size in the top-left corner, software-rendered by mpv into an
+// image on the user-interface thread. mpv runs paused after opening, keeps the last frame at
+// the end, and every command is asynchronous; a 50 ms timer turns what mpv reported into the
+// component's events.
 
 #include "platform/video_component.h"
 
@@ -114,6 +115,7 @@ private:
     void raise_position_change();
     void raise_open_state_change();
     void raise_play_state_change();
+    void raise_picture_size_change();
 
     void change_open_state(int state);
     void note_play_state();
@@ -171,6 +173,7 @@ private:
 
     int video_width_ = 0;
     int video_height_ = 0;
+    std::pair<int, int> reported_picture_size_{0, 0};
     std::unique_ptr<unsigned char[], BufferDeleter> buffer_;
     std::size_t stride_ = 0;
     QImage picture_;

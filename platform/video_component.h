@@ -1,7 +1,8 @@
 #pragma once
 // The video component as the player sees it: open, play, pause, stop, seek to a frame,
-// frame count, current frame, rate, and three events raised from a 50 ms tick on the
-// user-interface thread (position change, then open-state change, then play-state change).
+// frame count, current frame, rate, the size of the picture, and the events raised from a
+// 50 ms tick on the user-interface thread (position change, then open-state change, then
+// play-state change, then picture-size change).
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,9 @@ struct VideoEvents {
     std::function<void(double old_seconds, double new_seconds, std::uint32_t old_frame,
                        std::uint32_t new_frame)>
         position_change;
+    // The open video's picture has a new size in pixels; 0 by 0 when no picture is known
+    // (nothing open).
+    std::function<void(int width, int height)> picture_size_change;
 };
 
 class VideoComponent {

@@ -21,13 +21,13 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 
 namespace quillon {
 
 namespace {
 
 constexpr QSize design_client_size(612, 371);
-constexpr QSize video_panel_size(1008, 620);
 const QColor gray(128, 128, 128);
 const QColor yellow(255, 255, 0);
 
@@ -117,7 +117,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
                 anchor_left | anchor_top | anchor_right | anchor_bottom);
 
     active_movie_ = video_widget;
-    active_movie_->setFixedSize(video_panel_size);
+    active_movie_->setFixedSize(designed_panel_size.width, designed_panel_size.height);
     active_movie_->setCursor(Qt::ArrowCursor);
     active_movie_->setFocusPolicy(Qt::ClickFocus);
     describe_for_assistive_tools(
@@ -273,6 +273,9 @@ void Tmovie_form::bind_video_events() {
     events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
         report_errors([&] { active_moviePositionChange(); });
     };
+    events.picture_size_change = [this](int width, int height) {
+        report_errors([&] { active_moviePictureSizeChange(width, height); });
+    };
     video_.set_events(std::move(events));
 }
 
@@ -284,22 +287,45 @@ void Tmovie_form::attach_notes_form(Tnotes_form& notes_form) {
 void Tmovie_form::FormActivate() {
     if (video_.open_state() == open_state_open || activating_ || !notes_form_)
         return;
-    FlagGuard activating(activating_);
-    WaitCursor wait_cursor;
-    notes_form_->load_notes_page(QStringLiteral("video_no_codec.htm"));
+    std::exception_ptr page_failure;
+    {
+        FlagGuard activating(activating_);
+        WaitCursor wait_cursor;
+        page_failure = show_no_codec_page();
+        if (!wait_for_video_component())
+            return;
+        video_.set_file_name((notes_form_->program_folder() + "video_video.avi").toStdString());
+        video_.open();
+        park_focus();
+        state_.windows_ready = true;
+    }
+    // The page only keeps the user company while the video opens: without it the video opens
+    // all the same, and the failure is reported once the cursor is back.
+    if (page_failure)
+        std::rethrow_exception(page_failure);
+}
+
+std::exception_ptr Tmovie_form::show_no_codec_page() {
+    std::exception_ptr failure;
+    try {
+        notes_form_->load_notes_page(QStringLiteral("video_no_codec.htm"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
     notes_form_->show_notes_window();
+    return failure;
+}
+
+bool Tmovie_form::wait_for_video_component() {
     // The component is normally ready at once; the wait ends when the program is closed.
     while (video_.ready_state() != ready_state_complete) {
         if (closing_)
-            return;
+            return false;
         QEventLoop pause;
         QTimer::singleShot(50, &pause, &QEventLoop::quit);
         pause.exec();
     }
-    video_.set_file_name((notes_form_->program_folder() + "video_video.avi").toStdString());
-    video_.open();
-    park_focus();
-    state_.windows_ready = true;
+    return true;
 }
 
 void Tmovie_form::active_movieOpenStateChange(int, int new_state) {
@@ -312,6 +338,15 @@ void Tmovie_form::active_moviePlayStateChange(int, int new_state) {
 
 void Tmovie_form::active_moviePositionChange() {
     event_sync_.position_change();
+}
+
+void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
+    const PanelSize panel = video_panel_size(width, height);
+    if (active_movie_->size() == QSize(panel.width, panel.height))
+        return;
+    active_movie_->setFixedSize(panel.width, panel.height);
+    // The scroll bars come or go with the panel, and the video box's client height with them.
+    FormResize();
 }
 
 void Tmovie_form::position_trackbarEnter() {

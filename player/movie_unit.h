@@ -10,6 +10,7 @@
 #include "player/playback_controller.h"
 
 #include <QWidget>
+#include <exception>
 #include <memory>
 
 class QLabel;
@@ -55,7 +56,8 @@ public:
     QLabel& status_bar() const { return *status_bar_; }
 
     // The activation sequence: the no-codec page, the wait for the video component, then
-    // the video is opened. Runs at the window's first activation.
+    // the video is opened. Runs at the window's first activation. A no-codec page that
+    // cannot be shown is reported (thrown) after the video has been asked to open.
     void FormActivate();
     void toggle_notes_window() override;
     void show_options_menu() override;
@@ -65,6 +67,9 @@ public:
     void active_movieOpenStateChange(int old_state, int new_state);
     void active_moviePlayStateChange(int old_state, int new_state);
     void active_moviePositionChange();
+    // The picture panel takes the size of a picture larger than it, so that the scroll box's
+    // scroll bars reach all of it.
+    void active_moviePictureSizeChange(int width, int height);
 
     // Slider and buttons.
     void position_trackbarEnter();
@@ -85,6 +90,10 @@ private:
     void create_controls(QWidget* video_widget);
     void create_buttons();
     void place_on_screen();
+    // Loads the no-codec page and shows the notes window; the failure to load it, if any.
+    std::exception_ptr show_no_codec_page();
+    // False when the program was closed while waiting.
+    bool wait_for_video_component();
     void bind_video_events();
     void FormResize();
     void FormMouseDown(Qt::MouseButton button);

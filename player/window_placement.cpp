@@ -1,5 +1,7 @@
 #include "player/window_placement.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 PlayerPlacement place_player_window(int screen_width, int screen_height, int frame_height) {
@@ -20,8 +22,12 @@ PlayerPlacement place_player_window(int screen_width, int screen_height, int fra
     return placement;
 }
 
-int notes_window_left(int player_client_width, int notes_outer_width,
-                      int scrollbox_client_height) {
+PanelSize video_panel_size(int picture_width, int picture_height) {
+    return {std::max(designed_panel_size.width, picture_width),
+            std::max(designed_panel_size.height, picture_height)};
+}
+
+int notes_window_left(int player_client_width, int notes_outer_width, int scrollbox_client_height) {
     const int gap = scrollbox_client_height >= full_video_height ? 4 : 24;
     return player_client_width - notes_outer_width - gap;
 }

@@ -25,6 +25,17 @@ struct NotesGeometry {
 // The video box is this tall when the whole 620-pixel video fits.
 inline constexpr int full_video_height = 620;
 
+// The picture panel inside the video box: 1008 by 620, and in each direction as large as a
+// picture that is larger, so that the box's scroll bars reach every pixel of it. A picture
+// of 0 by 0 (none open) gives the designed size.
+struct PanelSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const PanelSize&) const = default;
+};
+inline constexpr PanelSize designed_panel_size{1008, full_video_height};
+PanelSize video_panel_size(int picture_width, int picture_height);
+
 // The notes window's left edge: 4 pixels in from the right, 24 when the video box is short
 // (so a horizontal scroll bar is not covered).
 int notes_window_left(int player_client_width, int notes_outer_width, int scrollbox_client_height);

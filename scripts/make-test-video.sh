@@ -2,9 +2,13 @@
 # Makes an AVI test video whose frames carry their own frame number, so a test can read
 # from a rendered picture (or a screenshot) which frame is on the screen.
 #
-# Usage: make-test-video.sh OUT.avi FRAMES KIND
+# Usage: make-test-video.sh OUT.avi FRAMES KIND [WIDTHxHEIGHT]
 #   KIND  intra    every frame a keyframe (mjpeg)
 #         longgop  one keyframe every 300 frames, no B-frames (mpeg4)
+#   WIDTHxHEIGHT   a larger picture (both multiples of 16, at least 640x400): the numbered
+#                  picture below sits in its top-left corner on black, and a white square of
+#                  32x32 pixels fills its bottom-right corner, so a reader can tell whether
+#                  the last row and column are on the screen.
 #
 # Every video is 640x400 pixels at 10 frames a second, grey levels only. The picture is
 # cut into 16 columns of 40 pixels (column 0 at the left) and these bands:
@@ -20,8 +24,8 @@
 # no metadata), and FRAMES must lie between 1 and 65535.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 OUT.avi FRAMES KIND(intra|longgop)" >&2
+if [ $# -ne 3 ] && [ $# -ne 4 ]; then
+    echo "usage: $0 OUT.avi FRAMES KIND(intra|longgop) [WIDTHxHEIGHT]" >&2
     exit 2
 fi
 out=$1
@@ -33,6 +37,19 @@ kind=$3
 if ! [[ $frames =~ ^[0-9]+$ ]] || [ "$frames" -lt 1 ] || [ "$frames" -gt 65535 ]; then
     echo "FRAMES must be a whole number from 1 to 65535" >&2
     exit 2
+fi
+
+canvas=''
+if [ $# -eq 4 ]; then
+    if ! [[ $4 =~ ^([0-9]+)x([0-9]+)$ ]] || [ "${BASH_REMATCH[1]}" -lt 640 ] ||
+        [ "${BASH_REMATCH[2]}" -lt 400 ] || [ $((BASH_REMATCH[1] % 16)) -ne 0 ] ||
+        [ $((BASH_REMATCH[2] % 16)) -ne 0 ]; then
+        echo "WIDTHxHEIGHT must be multiples of 16, at least 640x400" >&2
+        exit 2
+    fi
+    w=${BASH_REMATCH[1]}
+    h=${BASH_REMATCH[2]}
+    canvas=",pad=${w}:${h}:0:0:black,drawbox=x=${w}-32:y=${h}-32:w=32:h=32:color=white:t=fill"
 fi
 
 case $kind in
@@ -54,7 +71,7 @@ blocks="if(eq(${band},0),255*(1-mod(X,2)),if(eq(${band},1),255*${bit},255*(1-${b
 ffmpeg -nostdin -hide_banner -loglevel error -y \
     -f lavfi -i "color=c=black:s=16x6:r=10" \
     -f lavfi -i "testsrc2=s=640x160:r=10" \
-    -filter_complex "[0]format=gray,geq=lum='${blocks}',scale=640:240:flags=neighbor,setsar=1[top];[1]format=gray,setsar=1[wave];[top][wave]vstack,setsar=1" \
+    -filter_complex "[0]format=gray,geq=lum='${blocks}',scale=640:240:flags=neighbor,setsar=1[top];[1]format=gray,setsar=1[wave];[top][wave]vstack,setsar=1${canvas}" \
     -frames:v "$frames" -threads 1 \
     "${codec[@]}" \
     -fflags +bitexact -flags:v +bitexact -map_metadata -1 \

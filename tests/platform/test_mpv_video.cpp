@@ -81,6 +81,7 @@ public:
                 if (on_position)
                     on_position();
             },
+            [this](int width, int height) { picture_sizes.emplace_back(width, height); },
         });
     }
 
@@ -117,6 +118,7 @@ public:
     std::vector<Event> events;
     std::optional<int> shown_at_position_change;
     std::function<void()> on_position;
+    std::vector<std::pair<int, int>> picture_sizes;
 
 private:
     std::optional<int> last_of(Event::Kind kind) const {
@@ -270,6 +272,30 @@ TEST(MpvVideo, PaintsThePictureAtItsOwnSizeTopLeftOnBlack) {
             << outside.x() << "," << outside.y();
 }
 
+TEST(MpvVideo, ReportsThePictureSizeAndPaintsALargePictureToItsLastPixel) {
+    VideoUnderTest v;
+    const auto size_is = [&](int width, int height) {
+        return !v.picture_sizes.empty() && v.picture_sizes.back() == std::pair(width, height);
+    };
+    v.open(test_video("large.avi"));
+    ASSERT_TRUE(wait_until([&] { return size_is(1280, 720); })) << "no size for 1280x720";
+    EXPECT_EQ(v.picture_sizes.size(), 1u);
+    v.video.setFixedSize(1280, 720); // as the player window does
+    v.seek_and_wait(7);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 7; }));
+    const QImage panel = v.video.grab().toImage();
+    ASSERT_EQ(panel.size(), QSize(1280, 720));
+    // The white corner square ends at the last row and column; around it the picture is dark.
+    for (const QPoint white : {QPoint(1279, 719), QPoint(1248, 688), QPoint(1279, 688)})
+        EXPECT_GT(qGray(panel.pixel(white)), 200) << white.x() << "," << white.y();
+    for (const QPoint dark : {QPoint(1246, 719), QPoint(1279, 686), QPoint(700, 500)})
+        EXPECT_LT(qGray(panel.pixel(dark)), 60) << dark.x() << "," << dark.y();
+
+    // Another file: its own size.
+    v.open(test_video("short.avi"));
+    ASSERT_TRUE(wait_until([&] { return size_is(640, 400); })) << "no size for 640x400";
+}
+
 TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
     VideoUnderTest v;
     v.open(test_video("intra.avi"));
@@ -412,6 +438,7 @@ TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {
             v.on_position();
             seen.emplace_back(Event::position, in_first_tick);
         },
+        {},
     });
     v.video.set_file_name(test_video("intra.avi"));
     v.video.open();

@@ -4,6 +4,8 @@
 #   intra.avi     300 frames (30 s at 10 fps), every frame a keyframe (mjpeg)
 #   longgop.avi   600 frames (60 s), keyframes at frames 0 and 300 only (mpeg4)
 #   short.avi      25 frames (2.5 s), every frame a keyframe (mjpeg)
+#   large.avi      30 frames (3 s) of 1280x720, every frame a keyframe (mjpeg): the numbered
+#                  picture top-left on black, a white 32x32 square in the bottom-right corner
 # A file is made again only when the script is newer than it.
 set(QUILLON_TEST_VIDEO_DIR ${CMAKE_BINARY_DIR}/test-videos)
 
@@ -17,12 +19,13 @@ make_video() {
     local name=$1
     if [ "$dir/$name" -nt "$script" ]; then return; fi
     local part="$dir/${name%.avi}.part.avi"
-    bash "$script" "$part" "$2" "$3"
+    bash "$script" "$part" "$2" "$3" ${4:+"$4"}
     mv -f "$part" "$dir/$name"
 }
 make_video intra.avi 300 intra
 make_video longgop.avi 600 longgop
 make_video short.avi 25 intra
+make_video large.avi 30 intra 1280x720
 ]=] make-test-videos ${QUILLON_TEST_VIDEO_DIR} ${CMAKE_SOURCE_DIR}/scripts/make-test-video.sh)
 set_tests_properties(platform_test_videos PROPERTIES FIXTURES_SETUP test_videos LABELS platform)
 

@@ -9,9 +9,11 @@
 #include "support/tutorial_folder.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -206,14 +208,27 @@ TEST_F(PlayerWindow, ButtonsActOnTheReleaseOfAnyMouseButton) {
     EXPECT_TRUE(form->dummy_trackbar().hasFocus());
 }
 
-TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndNothingOpens) {
+TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndTheVideoOpensAllTheSame) {
     folder.remove("video_no_codec.htm");
-    activate();
+    open();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_no_codec.htm");
-    EXPECT_TRUE(video.opened_files.empty());
-    EXPECT_FALSE(form->state().windows_ready);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ASSERT_EQ(video.opened_files.size(), 1u);
+    EXPECT_TRUE(form->state().windows_ready);
+    EXPECT_TRUE(form->play_button().isEnabled());
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+
+    // The resize rule acts: a smaller window keeps the notes window off the buttons.
+    form->resize(700, 420);
+    QApplication::processEvents();
+    const QRect notes_area = notes->geometry();
+    for (const TransportButton* button :
+         {&form->options_button(), &form->notes_button(), &form->help_button()})
+        EXPECT_FALSE(notes_area.intersects(button->geometry()))
+            << button->text().toStdString() << " is covered";
+    EXPECT_EQ(notes->height(), form->movie_scrollbox().viewport()->height() - 16);
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
@@ -283,4 +298,50 @@ TEST_F(PlayerWindow, RightPressOnThePictureOpensTheMenuAlsoAsASecondQuickPress) 
         EXPECT_EQ(video.pauses, pauses + 1) << type; // opening the menu pauses
         EXPECT_TRUE(form->dummy_trackbar().hasFocus());
     }
+}
+
+// A picture larger than the panel: the panel takes its size, the scroll box's bars reach its
+// last pixel, the notes window keeps clear of the bars, and the keys still act.
+TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
+    open();
+    QScrollArea& box = form->movie_scrollbox();
+    const QRect notes_before = notes->geometry();
+    video.script_picture_size(640, 400);
+    video.tick();
+    EXPECT_EQ(form->active_movie().size(), QSize(1008, 620)); // a small picture changes nothing
+    EXPECT_EQ(notes->geometry(), notes_before);
+
+    form->resize(1272, 674); // the designed panel fits: no scroll bars
+    QApplication::processEvents();
+    ASSERT_FALSE(box.horizontalScrollBar()->isVisible());
+    ASSERT_FALSE(box.verticalScrollBar()->isVisible());
+
+    video.script_picture_size(1280, 720);
+    video.tick();
+    QApplication::processEvents();
+    EXPECT_EQ(form->active_movie().size(), QSize(1280, 720));
+    QScrollBar& across = *box.horizontalScrollBar();
+    QScrollBar& down = *box.verticalScrollBar();
+    ASSERT_TRUE(across.isVisible());
+    ASSERT_TRUE(down.isVisible());
+    across.setValue(across.maximum());
+    down.setValue(down.maximum());
+    QApplication::processEvents();
+    QWidget& viewport = *box.viewport();
+    const QPoint last_pixel = form->active_movie().mapTo(&viewport, QPoint(1279, 719));
+    EXPECT_EQ(last_pixel, QPoint(viewport.width() - 1, viewport.height() - 1));
+
+    // The notes window follows the shorter box and stays clear of both scroll bars.
+    EXPECT_EQ(notes->height(), viewport.height() - 16);
+    const QRect notes_area = notes->geometry();
+    for (const QScrollBar* bar : {&across, &down}) {
+        const QRect bar_area(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+        EXPECT_FALSE(notes_area.intersects(bar_area)) << "a scroll bar is covered";
+    }
+
+    // Keys still reach the player: the focus stays on the hidden slider.
+    EXPECT_TRUE(form->dummy_trackbar().hasFocus());
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &right);
+    EXPECT_EQ(video.seeks.back(), 1u);
 }

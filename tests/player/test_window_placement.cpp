@@ -51,3 +51,21 @@ TEST(WindowPlacement, ResizeRule) {
     ASSERT_TRUE(stays);
     EXPECT_EQ(stays->left, far_from_edge.left);
 }
+
+TEST(WindowPlacement, PicturePanelGrowsOnlyWithALargerPicture) {
+    struct Case {
+        int width, height;
+        PanelSize panel;
+    };
+    const Case cases[] = {
+        {0, 0, {1008, 620}},        // nothing open
+        {640, 400, {1008, 620}},    // a small picture leaves the panel alone
+        {1008, 620, {1008, 620}},   // exactly the panel
+        {1280, 720, {1280, 720}},   // larger both ways
+        {1920, 1080, {1920, 1080}}, // a full-HD recording
+        {1200, 400, {1200, 620}},   // wider only
+        {800, 900, {1008, 900}},    // taller only
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(video_panel_size(c.width, c.height), c.panel) << c.width << "x" << c.height;
+}

@@ -63,6 +63,11 @@ void ScriptedVideo::tick() {
         if (events().play_state_change)
             events().play_state_change(change->first, change->second);
     }
+    if (auto size = pending_picture_size_) {
+        pending_picture_size_.reset();
+        if (events().picture_size_change)
+            events().picture_size_change(size->first, size->second);
+    }
 }
 
 void ScriptedVideo::open() {

@@ -5,6 +5,7 @@
 #include "platform/video_component.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quillon::testing {
@@ -20,7 +21,9 @@ public:
     void script_play_state(int state);
     void script_open_state(int state);
     void script_ready_state(int state) { ready_state_ = state; }
-    // One 50 ms tick: position change, open-state change, play-state change.
+    // The picture's size; the change is raised at the next tick, after the state changes.
+    void script_picture_size(int width, int height) { pending_picture_size_ = {width, height}; }
+    // One 50 ms tick: position change, open-state change, play-state change, picture size.
     void tick();
 
     int open_state() const override { return open_state_; }
@@ -61,6 +64,7 @@ private:
     std::optional<std::uint32_t> last_reported_frame_;
     std::optional<std::pair<int, int>> pending_open_change_;
     std::optional<std::pair<int, int>> pending_play_change_;
+    std::optional<std::pair<int, int>> pending_picture_size_;
     double rate_ = 1.0;
 };
 
