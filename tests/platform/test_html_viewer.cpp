@@ -269,6 +269,10 @@ TEST_F(HtmlViewerTest, DecodesEightBitPages) {
          u"ąć"_qs},
         {"\xEF\xBB\xBF<meta charset=\"windows-1252\"><p>caf\xC3\xA9</p>", u"café"_qs},
         {"<meta charset=\"no-such-set\"><p>caf\xE9</p>", u"café"_qs},
+        // Saved as UTF-8 without a charset, as Linux editors do; declared 8-bit stays 8-bit.
+        {"<p>Caf\xC3\xA9 \xE2\x80\x93 na\xC3\xAFve \xF0\x9F\x98\x80</p>", u"Café – naïve 😀"_qs},
+        {"<meta charset=\"windows-1252\"><p>Caf\xC3\xA9</p>", u"CafÃ©"_qs},
+        {"<p>Caf\xC3\xA9 and caf\xE9</p>", u"CafÃ© and café"_qs},
     };
     for (const Case& c : cases) {
         viewer_.load_file(write_page("coded.htm", c.bytes));
