@@ -21,6 +21,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextTable>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -231,6 +232,46 @@ TEST_F(HtmlViewerTest, TextSizeFollowsPixelsPerInch) {
         QTextFrame* table = doc->rootFrame()->childFrames().value(0);
         ASSERT_NE(table, nullptr);
         EXPECT_NEAR(doc->documentLayout()->frameBoundingRect(table).width(), ppi, 1.5) << ppi;
+    }
+}
+
+// Margins, indents and paddings in pt, pc, in, cm and mm: an inch is ppi layout pixels at
+// every text size (within the rounding to whole page pixels, ppi / 216).
+TEST_F(HtmlViewerTest, PhysicalLengthsFollowPixelsPerInch) {
+    const QString page = write_page(
+        "lengths.htm",
+        "<html><head><style>p.mm { margin-left: 25.4mm }</style></head><body>"
+        "<p>plain</p><p style=\"margin-left:1in\">inch</p>"
+        "<p style=\"margin-left:72pt\">points</p><p style=\"margin-left:6pc\">picas</p>"
+        "<p style=\"margin-left:2.54cm\">centimetres</p><p class=\"mm\">millimetres</p>"
+        "<p style=\"text-indent:0.5in\">indented</p><p style=\"margin-left:54px\">pixels</p>"
+        "<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-left:0.5in\"><tr>"
+        "<td style=\"padding:3pt\">cell</td></tr></table></body></html>");
+    for (const int ppi : {60, 108, 216, 300}) {
+        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.load_file(page);
+        QTextDocument* doc = viewer_.document();
+        auto block_of = [&](const QString& text) {
+            const QTextCursor found = doc->find(text);
+            EXPECT_FALSE(found.isNull()) << text.toStdString();
+            return found.block();
+        };
+        auto text_x = [&](const QString& text) {
+            const QTextBlock block = block_of(text);
+            return block.layout()->position().x() + block.layout()->lineAt(0).x();
+        };
+        const double tolerance = ppi / 216.0 + 0.5;
+        const double plain = text_x("plain");
+        for (const char* text : {"inch", "points", "picas", "centimetres", "millimetres"})
+            EXPECT_NEAR(text_x(text) - plain, ppi, tolerance) << text << " at " << ppi;
+        EXPECT_NEAR(text_x("indented") - plain, ppi / 2.0, tolerance) << ppi;
+        EXPECT_NEAR(text_x("pixels") - plain, ppi / 2.0, tolerance) << ppi; // 1/108 inch each
+        const auto* table = qobject_cast<QTextTable*>(doc->rootFrame()->childFrames().value(0));
+        ASSERT_NE(table, nullptr);
+        const double padding = table->cellAt(0, 0).format().toTableCellFormat().leftPadding();
+        EXPECT_NEAR(padding, 4.5, 0.5); // 3pt in whole page pixels
+        const QRectF cell = doc->documentLayout()->blockBoundingRect(block_of("cell"));
+        EXPECT_NEAR(cell.x() - plain, (54 + padding) * ppi / 108.0, tolerance) << ppi;
     }
 }
 
