@@ -1,7 +1,9 @@
 // The notes viewer on a notes document of ~2 MB with 5,000 notes: load + anchor list, and a
 // text-size change (108 -> 112 pixels per inch, reload, reading position restored), each
-// beside a bare QTextDocument import + layout of the same file in the same run. Target:
-// within 1.2x of the bare import.
+// beside a bare QTextDocument import + layout of the same file in the same run; and the same
+// document saved as UTF-8 without a charset, every paragraph with margins and an indent in
+// points and inches, loaded at 112 pixels per inch (encoding detection, length conversion,
+// margin scaling). Target: within 1.2x of the bare import.
 
 #include "platform/html_viewer.h"
 
@@ -99,7 +101,30 @@ int main(int argc, char** argv) {
     const double bare_again = median_ms(runs, bare_import);
     std::printf("text-size change:   %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
                 change, bare_again, change / bare_again);
-    const bool met = load <= 1.2 * bare && change <= 1.2 * bare_again;
+
+    // UTF-8 without a charset, lengths in physical units.
+    const QString styled_path = dir.filePath("styled_notes.htm");
+    QFile styled(styled_path);
+    if (!styled.open(QIODevice::WriteOnly))
+        return 1;
+    styled.write(QString::fromLatin1(bytes)
+                     .replace("<p>", "<p style=\"margin: 3pt 9pt; text-indent: 0.1in\">")
+                     .toUtf8());
+    styled.close();
+    quillon::HtmlViewer::set_pixels_per_inch(112);
+    const double styled_load = median_ms(runs, [&] { viewer.load_file(styled_path); });
+    const double styled_bare = median_ms(runs, [&] {
+        QFile page(styled_path);
+        page.open(QIODevice::ReadOnly);
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(page.readAll()));
+        doc.setTextWidth(viewer.viewport()->width());
+        doc.documentLayout()->documentSize();
+    });
+    std::printf("UTF-8, pt/in margins: %6.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
+                styled_load, styled_bare, styled_load / styled_bare);
+    const bool met =
+        load <= 1.2 * bare && change <= 1.2 * bare_again && styled_load <= 1.2 * styled_bare;
     std::printf("target (within 1.2x of the bare import): %s\n", met ? "met" : "missed");
     return 0;
 }

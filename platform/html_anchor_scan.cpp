@@ -1,5 +1,6 @@
 #include "platform/html_anchor_scan.h"
 
+#include "platform/css_lengths.h"
 #include "platform/html_anchor_markers.h"
 
 #include <QHash>
@@ -215,7 +216,10 @@ private:
         if (with_tags &&
             (e.tag == GUMBO_TAG_PRE || e.tag == GUMBO_TAG_TEXTAREA || e.tag == GUMBO_TAG_LISTING))
             out_ += u'\n'; // the parser drops one newline after the start tag
-        write_children(node, depth + 1, own_hidden, is_raw_text(e.tag));
+        if (e.tag == GUMBO_TAG_STYLE)
+            out_ += css_lengths_in_pixels(style_text_of(node));
+        else
+            write_children(node, depth + 1, own_hidden, is_raw_text(e.tag));
         if (e.tag == GUMBO_TAG_BODY)
             flush_pending();
         if (with_tags)
@@ -256,8 +260,9 @@ private:
                 if (is_name || !style_text_.contains(u'#' + value))
                     continue;
             }
+            const bool is_style = qstrcmp(a->name, "style") == 0;
             attributes += u' ' + QString::fromUtf8(a->name) + QStringLiteral("=\"") +
-                          escaped(value, true) + u'"';
+                          escaped(is_style ? css_lengths_in_pixels(value) : value, true) + u'"';
         }
     }
 

@@ -250,7 +250,53 @@ std::optional<DecodedHtml> decode_by_byte_order_mark(const QByteArray& bytes) {
     return result;
 }
 
+// The length of the well-formed UTF-8 sequence that starts at i, or 0 for none.
+int utf8_sequence_length(const QByteArray& bytes, qsizetype i) {
+    const auto byte = [&](qsizetype k) {
+        return k < bytes.size() ? static_cast<unsigned char>(bytes.at(k)) : 0u;
+    };
+    const unsigned lead = byte(i);
+    if (lead < 0x80)
+        return 1;
+    // The allowed range of the second byte excludes overlong forms, surrogates and values
+    // past U+10FFFF; every further byte is 0x80-0xBF.
+    unsigned low = 0x80, high = 0xBF;
+    int length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (byte(i + 1) < low || byte(i + 1) > high)
+        return 0;
+    for (int k = 2; k < length; ++k) {
+        if (byte(i + k) < 0x80 || byte(i + k) > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
 } // namespace
+
+bool looks_like_utf8(const QByteArray& bytes) {
+    bool multi_byte = false;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = utf8_sequence_length(bytes, i);
+        if (length == 0)
+            return false;
+        multi_byte = multi_byte || length > 1;
+        i += length;
+    }
+    return multi_byte;
+}
 
 QByteArray declared_html_charset(const QByteArray& bytes) {
     return CharsetScanner(bytes).run();
@@ -281,6 +327,8 @@ DecodedHtml decode_html(const QByteArray& bytes) {
         if (decoder.isValid())
             return {decoder.decode(bytes), charset};
     }
+    if (charset.isEmpty() && looks_like_utf8(bytes))
+        return {QString::fromUtf8(bytes), "UTF-8"};
     return {decode_windows_1252(bytes), "windows-1252"};
 }
 

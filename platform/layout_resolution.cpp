@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -85,12 +86,9 @@ struct Restyle {
 
 } // namespace
 
-void apply_layout_resolution(QTextDocument& document, const LayoutResolutionDevice& device,
-                             const QString& default_family) {
-    QFont font(default_family);
-    font.setPointSizeF(device.point_size_for(12));
-    document.setDefaultFont(font);
+namespace {
 
+void convert_font_sizes(QTextDocument& document, const LayoutResolutionDevice& device) {
     const QList<QTextFormat> formats = document.allFormats();
     QHash<int, QTextCharFormat> conversions;
     for (qsizetype i = 0; i < formats.size(); ++i)
@@ -123,6 +121,53 @@ void apply_layout_resolution(QTextDocument& document, const LayoutResolutionDevi
         cursor.setBlockCharFormat(conversions.value(index));
     }
     cursor.endEditBlock();
+}
+
+// The layout scales a block's top and bottom margins to the device but takes its left and
+// right margins and its first-line indent as layout pixels: scale those here.
+void scale_horizontal_block_lengths(QTextDocument& document, const LayoutResolutionDevice& device) {
+    const double factor = device.pixels_per_inch() / 108.0;
+    if (factor == 1.0)
+        return;
+    QHash<int, std::optional<QTextBlockFormat>> scaled; // by format index; none: nothing to do
+    std::vector<std::pair<int, int>> restyles;          // block position, format index
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int index = block.blockFormatIndex();
+        auto found = scaled.constFind(index);
+        if (found == scaled.cend()) {
+            QTextBlockFormat format = block.blockFormat();
+            std::optional<QTextBlockFormat> result;
+            if (format.leftMargin() != 0 || format.rightMargin() != 0 || format.textIndent() != 0) {
+                format.setLeftMargin(format.leftMargin() * factor);
+                format.setRightMargin(format.rightMargin() * factor);
+                format.setTextIndent(format.textIndent() * factor);
+                result = format;
+            }
+            found = scaled.insert(index, result);
+        }
+        if (*found)
+            restyles.emplace_back(block.position(), index);
+    }
+    if (restyles.empty())
+        return;
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const auto& [position, index] : restyles) {
+        cursor.setPosition(position);
+        cursor.setBlockFormat(*scaled.value(index));
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace
+
+void apply_layout_resolution(QTextDocument& document, const LayoutResolutionDevice& device,
+                             const QString& default_family) {
+    QFont font(default_family);
+    font.setPointSizeF(device.point_size_for(12));
+    document.setDefaultFont(font);
+    convert_font_sizes(document, device);
+    scale_horizontal_block_lengths(document, device);
 }
 
 } // namespace quillon

@@ -35,8 +35,10 @@ private:
 // The DPI Qt scales pixel lengths against: the primary screen's logical DPI.
 int screen_logical_dpi();
 
-// Gives the document its default font (family, 12 points) at the device's resolution and
-// converts the explicit font sizes of the imported page; call once, right after the import.
+// Gives the document its default font (family, 12 points) at the device's resolution,
+// converts the explicit font sizes of the imported page and scales the horizontal block
+// margins and indents that the layout itself leaves unscaled; call once, right after the
+// import.
 void apply_layout_resolution(QTextDocument& document, const LayoutResolutionDevice& device,
                              const QString& default_family);
 

@@ -119,10 +119,10 @@ bool run_desktop_opener(const QString& opener, const QString& location) {
 } // namespace
 
 bool shell_open(const QString& target, const QString& parameters) {
-    return shell_open_with(desktop_opener(), target, parameters);
+    return shell_open_with(desktop_openers(), target, parameters);
 }
 
-bool shell_open_with(const QString& opener, const QString& target, const QString& parameters) {
+bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters) {
     const auto resolved = resolve_target(target);
     if (!resolved)
         return false;
@@ -130,18 +130,23 @@ bool shell_open_with(const QString& opener, const QString& target, const QString
     // program copied from a disk formatted for Windows) is handed on as a document.
     if (resolved->kind == TargetKind::program && start_program(resolved->location, parameters))
         return true;
-    if (opener.isEmpty())
-        return false;
-    return run_desktop_opener(opener, resolved->location);
+    // gio knows only the desktop's registered applications; xdg-open also tries $BROWSER
+    // and the desktop's own tools, so a target that gio cannot place goes on to it.
+    for (const QString& opener : openers) {
+        if (run_desktop_opener(opener, resolved->location))
+            return true;
+    }
+    return false;
 }
 
-QString desktop_opener() {
+QStringList desktop_openers() {
+    QStringList openers;
     for (const auto* name : {"gio", "xdg-open"}) {
         const QString path = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!path.isEmpty())
-            return path;
+            openers.append(path);
     }
-    return {};
+    return openers;
 }
 
 QStringList split_command_line(const QString& text) {

@@ -7,12 +7,13 @@
 //   is split. Success when it started; a file that the system cannot start (a page with
 //   the executable bit, copied from a disk formatted for Windows) is taken as a document.
 // - Any other existing path (document, folder) and any address with a scheme ("https:",
-//   "mailto:") goes to the desktop opener, `gio open`, else `xdg-open`, as one argument.
-//   Success when the opener answers with exit code 0, or is still busy handing the target
-//   on after a bounded wait (xdg-open runs the handler in the foreground). Neither opener
-//   takes parameters for a document, so the parameter text is ignored there.
-// - A missing path, a relative path, or a text that is neither a full path nor an address,
-//   fails at once and starts nothing.
+//   "mailto:") goes to the desktop openers, as one argument: first `gio open`, then, when
+//   gio finds no application for it, `xdg-open`, which also tries the browsers named in
+//   $BROWSER. Success when an opener answers with exit code 0, or is still busy handing the
+//   target on after a bounded wait (xdg-open runs the handler in the foreground). Neither
+//   opener takes parameters for a document, so the parameter text is ignored there.
+// - A missing path, a relative path, or a text that is neither a full path nor an address, fails at once and
+//   starts nothing.
 
 #include <QString>
 #include <QStringList>
@@ -22,12 +23,12 @@ namespace quillon {
 // Asks the desktop to open the target; returns once the desktop has answered.
 bool shell_open(const QString& target, const QString& parameters);
 
-// The same with a given desktop opener program (a path to gio or xdg-open, told apart by
-// the file name; empty: no opener available, so documents and addresses fail).
-bool shell_open_with(const QString& opener, const QString& target, const QString& parameters);
+// The same with given desktop opener programs (paths to gio or xdg-open, told apart by the
+// file name), tried in order until one opens the target; none: documents and addresses fail.
+bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters);
 
-// The desktop opener found on the search path: gio, else xdg-open, else empty.
-QString desktop_opener();
+// The desktop openers found on the search path, in the order they are tried: gio, xdg-open.
+QStringList desktop_openers();
 
 // Splits a parameter text into arguments the way a Windows command line is split: blanks
 // and tabs separate, double quotes group (a doubled quote inside quotes is a literal one),

@@ -254,6 +254,23 @@ TEST_P(DesktopLaunchTest, OpensTheCompanionFilesThatArePresent) {
     EXPECT_TRUE(started.contains(QStringList{desktop.folder() + "video_help.htm"}));
 }
 
+// A bare window manager registers no application; the user's $BROWSER still shows the pages.
+TEST_P(DesktopLaunchTest, ShowsThePagesInTheBrowserOfTheEnvironmentWithoutRegisteredHandlers) {
+    desktop.remove_handlers();
+    desktop.use_recording_browser();
+    add_notes();
+    ASSERT_TRUE(write_file(desktop.folder() + "video_help.htm", "<html><body></body></html>"));
+
+    open_notes_in_browser(seams);
+    show_help_page(seams);
+
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(" | ").toStdString();
+    const auto started = desktop.calls(2, 30000); // xdg-open is slow on a busy machine
+    ASSERT_EQ(started.size(), 2);
+    EXPECT_TRUE(started.contains(QStringList{desktop.folder() + "video_notes.htm"}));
+    EXPECT_TRUE(started.contains(QStringList{desktop.folder() + "video_help.htm"}));
+}
+
 TEST_P(DesktopLaunchTest, RestartStartsANewCopyOnTheSameFolderAndClosesBothWindowsEvenOnFailure) {
     seams.own_executable = desktop.folder() + "quillon video";
     desktop.write_recording_program(seams.own_executable);

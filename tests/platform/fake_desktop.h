@@ -89,6 +89,15 @@ public:
         environment_.set("BROWSER", "/nonexistent/browser");
     }
 
+    // A desktop that registers no application: only $BROWSER is left.
+    void remove_handlers() const {
+        QFile::remove(dir_.path() + QStringLiteral("/config/mimeapps.list"));
+        QFile::remove(dir_.path() +
+                      QStringLiteral("/data/applications/quillon-test-recorder.desktop"));
+    }
+    // Names the recording handler as the user's browser in $BROWSER.
+    void use_recording_browser() { environment_.set("BROWSER", handler_.toUtf8()); }
+
     bool valid() const { return dir_.isValid() && !handler_.contains(u' '); }
     // The tutorial folder, ending with "/".
     QString folder() const { return folder_; }

@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <atomic>
+#include <QTextTable>
 #include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -284,6 +285,46 @@ TEST_F(HtmlViewerTest, TextSizeFollowsPixelsPerInch) {
     }
 }
 
+// Margins, indents and paddings in pt, pc, in, cm and mm: an inch is ppi layout pixels at
+// every text size (within the rounding to whole page pixels, ppi / 216).
+TEST_F(HtmlViewerTest, PhysicalLengthsFollowPixelsPerInch) {
+    const QString page = write_page(
+        "lengths.htm",
+        "<html><head><style>p.mm { margin-left: 25.4mm }</style></head><body>"
+        "<p>plain</p><p style=\"margin-left:1in\">inch</p>"
+        "<p style=\"margin-left:72pt\">points</p><p style=\"margin-left:6pc\">picas</p>"
+        "<p style=\"margin-left:2.54cm\">centimetres</p><p class=\"mm\">millimetres</p>"
+        "<p style=\"text-indent:0.5in\">indented</p><p style=\"margin-left:54px\">pixels</p>"
+        "<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-left:0.5in\"><tr>"
+        "<td style=\"padding:3pt\">cell</td></tr></table></body></html>");
+    for (const int ppi : {60, 108, 216, 300}) {
+        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.load_file(page);
+        QTextDocument* doc = viewer_.document();
+        auto block_of = [&](const QString& text) {
+            const QTextCursor found = doc->find(text);
+            EXPECT_FALSE(found.isNull()) << text.toStdString();
+            return found.block();
+        };
+        auto text_x = [&](const QString& text) {
+            const QTextBlock block = block_of(text);
+            return block.layout()->position().x() + block.layout()->lineAt(0).x();
+        };
+        const double tolerance = ppi / 216.0 + 0.5;
+        const double plain = text_x("plain");
+        for (const char* text : {"inch", "points", "picas", "centimetres", "millimetres"})
+            EXPECT_NEAR(text_x(text) - plain, ppi, tolerance) << text << " at " << ppi;
+        EXPECT_NEAR(text_x("indented") - plain, ppi / 2.0, tolerance) << ppi;
+        EXPECT_NEAR(text_x("pixels") - plain, ppi / 2.0, tolerance) << ppi; // 1/108 inch each
+        const auto* table = qobject_cast<QTextTable*>(doc->rootFrame()->childFrames().value(0));
+        ASSERT_NE(table, nullptr);
+        const double padding = table->cellAt(0, 0).format().toTableCellFormat().leftPadding();
+        EXPECT_NEAR(padding, 4.5, 0.5); // 3pt in whole page pixels
+        const QRectF cell = doc->documentLayout()->blockBoundingRect(block_of("cell"));
+        EXPECT_NEAR(cell.x() - plain, (54 + padding) * ppi / 108.0, tolerance) << ppi;
+    }
+}
+
 TEST_F(HtmlViewerTest, ReadingPositionSurvivesATextSizeChange) {
     const QString page = write_page("long.htm", long_page());
     viewer_.load_file(page);
@@ -319,6 +360,10 @@ TEST_F(HtmlViewerTest, DecodesEightBitPages) {
          u"ąć"_qs},
         {"\xEF\xBB\xBF<meta charset=\"windows-1252\"><p>caf\xC3\xA9</p>", u"café"_qs},
         {"<meta charset=\"no-such-set\"><p>caf\xE9</p>", u"café"_qs},
+        // Saved as UTF-8 without a charset, as Linux editors do; declared 8-bit stays 8-bit.
+        {"<p>Caf\xC3\xA9 \xE2\x80\x93 na\xC3\xAFve \xF0\x9F\x98\x80</p>", u"Café – naïve 😀"_qs},
+        {"<meta charset=\"windows-1252\"><p>Caf\xC3\xA9</p>", u"CafÃ©"_qs},
+        {"<p>Caf\xC3\xA9 and caf\xE9</p>", u"CafÃ© and café"_qs},
     };
     for (const Case& c : cases) {
         viewer_.load_file(write_page("coded.htm", c.bytes));

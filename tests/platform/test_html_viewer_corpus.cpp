@@ -105,6 +105,36 @@ TEST(HtmlDecoding, UndeclaredAndLatinPagesAreWindows1252) {
     }
 }
 
+// Undeclared pages: only well-formed UTF-8 with multi-byte sequences is read as UTF-8.
+TEST(HtmlDecoding, UndeclaredPagesAreUtf8OnlyWhenTheirBytesAreWellFormedUtf8) {
+    struct Case {
+        QByteArray bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"<p>Caf\xC3\xA9 \xE2\x80\x93</p>", true},
+        {"<p>\xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xED\x9F\xBF</p>", true},
+        {"<p>plain ASCII only</p>", false},
+        {"<p>caf\xE9 \x93quoted\x94</p>", false},         // Windows-1252
+        {"<p>Caf\xC3\xA9 and caf\xE9</p>", false},        // one stray 8-bit byte
+        {"<p>overlong \xC0\xAF \xE0\x80\xAF</p>", false}, // overlong forms
+        {"<p>surrogate \xED\xA0\x80</p>", false},
+        {"<p>past U+10FFFF \xF4\x90\x80\x80</p>", false},
+        {"<p>cut off at the end \xE2\x80", false},
+        {"<p>lone continuation \x80</p>", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(quillon::looks_like_utf8(c.bytes), c.utf8) << c.bytes.toStdString();
+        EXPECT_EQ(quillon::decode_html(c.bytes).encoding,
+                  c.utf8 ? QByteArray("UTF-8") : QByteArray("windows-1252"))
+            << c.bytes.toStdString();
+    }
+    EXPECT_EQ(quillon::decode_html("<p>Caf\xC3\xA9 \xE2\x80\x93</p>").text, u"<p>Café –</p>"_qs);
+    // A declaration decides, whatever the bytes look like.
+    EXPECT_EQ(quillon::decode_html("<meta charset=latin1><p>Caf\xC3\xA9</p>").encoding,
+              "windows-1252");
+}
+
 class ViewerCorpusTest : public ::testing::Test {
 protected:
     void SetUp() override { viewer_.resize(300, 200); }

@@ -105,15 +105,38 @@ TEST_F(ShellOpenTest, IgnoresTheWorkingFolderForRelativeTargets) {
 TEST_F(ShellOpenTest, StartsNothingWithoutADesktopOpener) {
     const QString page = desktop.folder() + "page.htm";
     ASSERT_TRUE(write_file(page, "<html><body>page</body></html>"));
-    EXPECT_FALSE(shell_open_with(QString(), page, QString()));
+    EXPECT_FALSE(shell_open_with({}, page, QString()));
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 }
 
-TEST(DesktopOpener, PrefersGio) {
+TEST(DesktopOpeners, TriesGioThenXdgOpen) {
     const QString gio = QStandardPaths::findExecutable("gio");
-    if (gio.isEmpty())
-        GTEST_SKIP() << "gio is not installed (package libglib2.0-bin)";
-    EXPECT_EQ(desktop_opener(), gio);
+    const QString xdg_open = QStandardPaths::findExecutable("xdg-open");
+    if (gio.isEmpty() || xdg_open.isEmpty())
+        GTEST_SKIP() << "gio (libglib2.0-bin) or xdg-open (xdg-utils) is not installed";
+    EXPECT_EQ(desktop_openers(), (QStringList{gio, xdg_open}));
+}
+
+// A desktop without registered applications (a bare window manager) where the user has
+// named a browser in $BROWSER: gio finds nothing, xdg-open hands the target to the browser.
+TEST_F(ShellOpenTest, FallsBackToTheBrowserOfXdgOpenWhenGioFindsNoApplication) {
+    const QString gio = QStandardPaths::findExecutable("gio");
+    if (gio.isEmpty() || QStandardPaths::findExecutable("xdg-open").isEmpty())
+        GTEST_SKIP() << "gio (libglib2.0-bin) or xdg-open (xdg-utils) is not installed";
+    desktop.remove_handlers();
+    desktop.use_recording_browser();
+    const QString page = desktop.folder() + "video_help.htm";
+    ASSERT_TRUE(write_file(page, "<html><body>help</body></html>"));
+    const QString address = "https://example.org/a b?x=1&y='2'";
+    ASSERT_FALSE(shell_open_with({gio}, page, QString()));
+    ASSERT_FALSE(shell_open_with({gio}, address, QString()));
+
+    for (const QString& target : {page, address}) {
+        EXPECT_TRUE(shell_open(target, QString())) << target.toStdString();
+        // xdg-open is a shell script that asks several helpers first: slow on a busy machine.
+        EXPECT_EQ(desktop.calls(1, 30000), QList<QStringList>{QStringList{target}});
+        desktop.forget_calls();
+    }
 }
 
 // The same behaviour through either desktop opener.
@@ -126,7 +149,7 @@ protected:
             GTEST_SKIP() << GetParam() << " is not installed";
     }
     bool open(const QString& target, const QString& parameters = QString()) {
-        return shell_open_with(opener, target, parameters);
+        return shell_open_with({opener}, target, parameters);
     }
     QString opener;
 };
