@@ -250,3 +250,32 @@ TEST_F(ProgramKeys, RandomInputBurstLeavesCaptionAndPictureConsistent) {
 
 } // namespace
 } // namespace quillon::testing
+
+namespace quillon::testing {
+namespace {
+
+// Two notes on frame 0 and two on frame 100: Insert leaves frame 0 right after opening,
+// before the video has moved, and Backspace leaves a frame that holds two notes.
+using ProgramNotesOnOneFrame = ProgramTest;
+TEST_F(ProgramNotesOnOneFrame, InsertAndBackspaceAlwaysLeaveTheCurrentFrame) {
+    const auto folder = make_tutorial(
+        intra_video.name, {"00000_0", "00000_1", "00040_0", "00100_a", "00100_b", "00150_0"});
+    const auto program = start_open(*folder);
+    ASSERT_TRUE(program);
+    struct Row {
+        const char* key;
+        int frame;
+    };
+    const Row rows[] = {{"Insert", 40},     {"Insert", 100},    {"Insert", 150},
+                        {"BackSpace", 100}, {"BackSpace", 40},  {"BackSpace", 0},
+                        {"BackSpace", 299}, {"BackSpace", 150}, {"BackSpace", 100}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.key << " to frame " << row.frame);
+        program->key(QString::fromLatin1(row.key));
+        const std::optional<int> paused = program->wait_for_paused_frame(row.frame, 5s);
+        ASSERT_EQ(paused, row.frame) << "caption \"" << program->caption().toStdString() << "\"";
+    }
+}
+
+} // namespace
+} // namespace quillon::testing
