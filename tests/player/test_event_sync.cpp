@@ -240,3 +240,13 @@ TEST_F(Sync, CurrentNoteIsKnownAsSoonAsTheIndexIsBuilt) {
     controller.jump_to_previous_note();
     EXPECT_EQ(video.seeks, (std::vector<std::uint32_t>{120, 300, 120, 0}));
 }
+
+// Play at the last frame starts again at frame 0; the stop ahead is the first note from there.
+TEST_F(Sync, PlayAtTheLastFrameStopsAtTheFirstNoteOfTheReplay) {
+    open(1000);
+    move_to(999);
+    controller.toggle_play_pause();
+    video.tick();
+    EXPECT_EQ(controller.current_frame(), 0);
+    EXPECT_EQ(state.next_stop_frame, 150);
+}

@@ -7,6 +7,7 @@
 #include "support/program_driver.h"
 
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -127,6 +128,38 @@ TEST_F(ProgramKeys, SpacePlaysToTheNextNoteMoreThanFiveFramesAhead) {
         go_to(QStringLiteral("Left"), frame);
     ASSERT_FALSE(HasFatalFailure());
     play_to_note(250);
+}
+
+// At the last frame the first Space, P or play button plays the video again from frame 0,
+// and the replay stops at the first note as any playback does.
+TEST_F(ProgramKeys, FirstPlayAtTheLastFrameReplaysToTheFirstNote) {
+    const std::vector<std::pair<const char*, std::function<void()>>> plays = {
+        {"space",
+         [&] {
+             program_->key(QStringLiteral("space"));
+         }},
+        {"p",
+         [&] {
+             program_->key(QStringLiteral("p"));
+         }},
+        {"play button",
+         [&] {
+             program_->click(layout_->play_button());
+         }},
+    };
+    for (const auto& [name, play] : plays) {
+        SCOPED_TRACE(name);
+        program_->focus();
+        go_to(QStringLiteral("End"), last_frame);
+        ASSERT_FALSE(HasFatalFailure());
+        play();
+        const std::optional<int> paused =
+            program_->wait_for_paused_frame([](int f) { return f < last_frame; }, 20s);
+        ASSERT_TRUE(paused) << "caption \"" << program_->caption().toStdString() << "\"";
+        EXPECT_GE(*paused, 40);
+        EXPECT_LE(*paused, 45);
+        EXPECT_EQ(program_->wait_for_shown_frame(*paused), paused);
+    }
 }
 
 TEST_F(ProgramKeys, ShiftWheelStepsFiveFramesAndThePlainWheelDoesNot) {
