@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <string_view>
@@ -25,6 +26,8 @@ constexpr std::size_t buffer_alignment = 64;
 // any seek releases it after the longer limit.
 constexpr int restart_grace_ticks = 10;
 constexpr int seek_timeout_ticks = 60;
+// Ticks after a finished seek before its position is reported although it did not move.
+constexpr int landed_in_place_ticks = 3;
 
 // mpv shows the first frame whose time is at or after an exact seek's target. Container
 // times are rounded, so the target for frame k lies a quarter frame before k / fps: clear
@@ -207,6 +210,9 @@ void MpvVideo::seek_exact(double seconds) {
     ++seeks_issued_;
     seek_stage_ = SeekStage::sent;
     seek_ticks_ = 0;
+    seek_unreported_ = true;
+    seek_restarted_ = false;
+    seek_unmoved_ticks_ = 0;
     at_end_ = false;
     command({"seek", target.constData(), "absolute+exact"},
             tagged_reply(seeks_issued_, reply_seek));
@@ -226,9 +232,13 @@ void MpvVideo::open() {
     frame_count_ = 0;
     duration_ = 0.0;
     fps_ = 0.0;
+    timing_frames_ = 0;
     position_.reset();
     last_position_.reset();
     seek_stage_ = SeekStage::none;
+    seek_target_.reset();
+    seek_unreported_ = false;
+    restarting_ = false;
     at_end_ = false;
     stopped_ = true;
     change_open_state(open_state_opening);
@@ -239,9 +249,15 @@ void MpvVideo::play() {
     if (open_state_ != open_state_open)
         return;
     // At the end of the video, play starts it again from the beginning, as a user expects
-    // from a play button there; mpv itself would stay put on the last frame.
-    if (at_end_)
+    // from a play button there; mpv itself would stay put on the last frame. Standing on
+    // the last frame counts as the end, however the video got there. The play-state change
+    // waits for the position of the restart (restart_holds_play_state).
+    if (at_end_ || frame_after_seek() + 1 >= frame_count_) {
         seek_exact(0.0);
+        seek_target_ = 0;
+        restarting_ = true;
+        restart_settle_ticks_ = 0;
+    }
     stopped_ = false;
     set_pause(false);
     note_play_state();
@@ -261,6 +277,7 @@ void MpvVideo::stop() {
         set_pause(true);
     stopped_ = true;
     seek_exact(0.0);
+    seek_target_ = 0;
     note_play_state();
 }
 
@@ -270,6 +287,7 @@ void MpvVideo::seek_to_frame(std::uint32_t frame) {
     // Frame n is one past the last: never ask mpv for a time beyond the video.
     const std::uint32_t target = std::min(frame, frame_count_ - 1);
     seek_exact((double(target) - (target > 0 ? seek_lead_in_frames : 0.0)) / fps_);
+    seek_target_ = target;
     note_play_state();
 }
 
@@ -459,6 +477,7 @@ void MpvVideo::finish_opening() {
     fps_ = fps;
     const double frames = std::round(duration * fps);
     frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
+    timing_frames_ = frame_count_;
     current_frame_ = 0;
     last_position_.reset();
     // A file opens paused at its start; the first tick reports that position even when
@@ -499,6 +518,7 @@ void MpvVideo::handle_command_reply(const mpv_event& event) {
 void MpvVideo::handle_playback_restart() {
     if (seek_stage_ != SeekStage::acknowledged)
         return;
+    seek_restarted_ = true;
     // The seek's frame may have been drawn just before mpv said it was done.
     if (rendered_since_acknowledged_) {
         seek_stage_ = SeekStage::none;
@@ -595,14 +615,62 @@ void MpvVideo::raise_position_change() {
     // While a seek is under way, the position is the target, not the frame on the screen.
     if (open_state_ != open_state_open || seek_stage_ != SeekStage::none || !position_)
         return;
-    if (last_position_ && *last_position_ == *position_)
+    const bool moved = !last_position_ || *last_position_ != *position_;
+    const std::uint32_t frame =
+        moved ? frame_at_position(timing_frames_, *position_, duration_) : current_frame_;
+    // A changed frame count is reported like a move, so that what shows the count follows.
+    const bool recounted = count_frames_reached(frame);
+    if (!moved && !recounted && !seek_landed_in_place())
         return;
     const double old_seconds = last_position_.value_or(0.0);
     const std::uint32_t old_frame = current_frame_;
     last_position_ = position_;
-    current_frame_ = frame_at_position(frame_count_, *position_, duration_);
+    current_frame_ = frame;
+    seek_target_.reset();
+    seek_unreported_ = false;
+    restarting_ = false;
     if (events().position_change)
         events().position_change(old_seconds, *position_, old_frame, current_frame_);
+}
+
+// The header's frame count is only a claim: a damaged or cut recording may hold more
+// frames, or end early. A frame at or past the count proves more frames; the end of the
+// video reached on an earlier frame proves fewer. Frames keep their times either way.
+bool MpvVideo::count_frames_reached(std::uint32_t frame) {
+    std::uint32_t count = frame_count_;
+    if (frame >= count && frame < std::numeric_limits<std::uint32_t>::max())
+        count = frame + 1;
+    else if (at_end_ && frame + 1 < count)
+        count = frame + 1;
+    if (count == frame_count_)
+        return false;
+    frame_count_ = count;
+    return true;
+}
+
+// A seek to a frame that is not there (past the real end of a video whose header claims
+// more frames) ends where the video stood. Once mpv has said the seek is done and has had
+// time to report any move, the position is reported all the same: whoever waits for the
+// seek's report is not held for good.
+bool MpvVideo::seek_landed_in_place() {
+    return seek_unreported_ && seek_restarted_ && ++seek_unmoved_ticks_ > landed_in_place_ticks;
+}
+
+std::uint32_t MpvVideo::frame_after_seek() const {
+    return seek_target_.value_or(current_frame_);
+}
+
+bool MpvVideo::restart_holds_play_state() {
+    if (!restarting_)
+        return false;
+    if (seek_stage_ != SeekStage::none)
+        return true; // bounded by release_stuck_seek
+    // The seek is done; its position comes at this tick or soon after. A restart that does
+    // not move the position (a video of one frame) lets the change go after a grace time.
+    if (++restart_settle_ticks_ <= restart_grace_ticks)
+        return true;
+    restarting_ = false;
+    return false;
 }
 
 void MpvVideo::raise_open_state_change() {
@@ -616,7 +684,9 @@ void MpvVideo::raise_open_state_change() {
 }
 
 void MpvVideo::raise_play_state_change() {
-    if (!pending_play_change_)
+    // Playing from the end is reported once the video stands at its start again, so that
+    // whatever the play state sets up (the next note to stop at) starts from there.
+    if (!pending_play_change_ || restart_holds_play_state())
         return;
     const auto [old_state, new_state] = *pending_play_change_;
     pending_play_change_.reset();

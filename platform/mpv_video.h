@@ -116,6 +116,10 @@ private:
     void raise_open_state_change();
     void raise_play_state_change();
     void raise_picture_size_change();
+    bool count_frames_reached(std::uint32_t frame);
+    bool seek_landed_in_place();
+    std::uint32_t frame_after_seek() const;
+    bool restart_holds_play_state();
 
     void change_open_state(int state);
     void note_play_state();
@@ -151,7 +155,10 @@ private:
 
     double duration_ = 0.0;
     double fps_ = 0.0;
+    // The count reported, which follows the frames really reached, and the header's count,
+    // which with the duration gives the frame at a position.
     std::uint32_t frame_count_ = 0;
+    std::uint32_t timing_frames_ = 0;
     std::uint32_t current_frame_ = 0;
     double rate_ = 1.0;
 
@@ -170,6 +177,17 @@ private:
     bool rendered_since_acknowledged_ = false;
     int seek_ticks_ = 0;
     std::optional<double> last_position_;
+    // The frame that the last seek goes to, until its position has been reported.
+    std::optional<std::uint32_t> seek_target_;
+    // A seek whose position has not been reported yet, whether mpv has finished it, and
+    // ticks since it finished.
+    bool seek_unreported_ = false;
+    bool seek_restarted_ = false;
+    int seek_unmoved_ticks_ = 0;
+    // Play from the end restarts at frame 0; until that position is reported, the play-state
+    // change waits.
+    bool restarting_ = false;
+    int restart_settle_ticks_ = 0;
 
     int video_width_ = 0;
     int video_height_ = 0;

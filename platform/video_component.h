@@ -48,12 +48,17 @@ public:
     // Starts opening file_name() and returns at once; the outcome arrives as open-state changes.
     virtual void open() = 0;
 
-    virtual void play() = 0;  // only while open
+    // Only while open. From the last frame (or the end) it starts again at frame 0, and the
+    // play-state change comes no earlier than the position change of frame 0.
+    virtual void play() = 0;
     virtual void pause() = 0; // only while open and playing
     virtual void stop() = 0;  // only while open: not playing, position 0
     // Does nothing when the frame count is 0 or the frame is past the frame count.
     virtual void seek_to_frame(std::uint32_t frame) = 0;
 
+    // The count in the video's header, until playing or seeking proves it wrong: then the
+    // frames really reached (one past a frame reported beyond it, or the frame at which the
+    // video ended). Never below current_frame() + 1 while open.
     virtual std::uint32_t frame_count() const = 0;
     // The frame computed at the last position change (halves to even); 0 after an open-state
     // change.

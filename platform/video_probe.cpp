@@ -14,16 +14,16 @@ std::optional<std::uint32_t> read_video_frame_count(const QString& path,
     QEventLoop loop;
     std::optional<std::uint32_t> frame_count;
     bool finished = false;
-    video.set_events({[&](int, int new_state) {
-                          if (new_state == open_state_open)
-                              frame_count = video.frame_count();
-                          if (new_state == open_state_open || new_state == open_state_closed) {
-                              finished = true;
-                              loop.quit();
-                          }
-                      },
-                      {},
-                      {}});
+    VideoEvents events;
+    events.open_state_change = [&](int, int new_state) {
+        if (new_state == open_state_open)
+            frame_count = video.frame_count();
+        if (new_state == open_state_open || new_state == open_state_closed) {
+            finished = true;
+            loop.quit();
+        }
+    };
+    video.set_events(std::move(events));
     video.set_file_name(path.toStdString());
     video.open();
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);

@@ -19,6 +19,9 @@ void EventSync::open_state_change(int new_state) {
     // it had and the player runs without notes.
     const std::string anchors = view_.load_notes_document();
     controller_.notes().build_note_index(anchors);
+    // The first position change came before the index: work out the current note now, so
+    // that the note commands start from the right note before the video has moved.
+    track_current_note(controller_.current_frame());
 }
 
 void EventSync::play_state_change(int new_state) {

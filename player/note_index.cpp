@@ -112,9 +112,18 @@ std::optional<std::int64_t> NoteIndex::next_note_target(std::int64_t current_fra
                                                         int current_note_index) const {
     if (current_frame >= frame_count - 1)
         return 0;
-    if (empty() || current_note_index + 1 >= size())
+    if (empty())
         return frame_count - 1;
-    const auto value = note_frame(current_note_index + 1);
+    // Further notes on the current frame (or before it) are passed over: the command always
+    // leaves the frame it stands on.
+    int entry = current_note_index + 1;
+    if (entry < 0)
+        entry = 0;
+    while (entry < size() && note_at_or_before(entry, current_frame))
+        ++entry;
+    if (entry >= size())
+        return frame_count - 1;
+    const auto value = note_frame(entry);
     if (!value)
         return std::nullopt;
     return *value;
@@ -134,12 +143,26 @@ std::optional<std::int64_t> NoteIndex::previous_note_target(std::int64_t current
     // An index rebuilt shorter than the note last tracked: take its last entry.
     if (entry >= size())
         entry = size() - 1;
+    // Other notes on the current frame (or after it) are passed over: the command always
+    // leaves the frame it stands on.
+    while (entry >= 0 && note_at_or_after(entry, current_frame))
+        --entry;
     if (entry < 0)
         return 0;
     const auto value = note_frame(entry);
     if (!value)
         return std::nullopt;
     return *value;
+}
+
+bool NoteIndex::note_at_or_before(int index, std::int64_t frame) const {
+    const auto value = note_frame(index);
+    return value && *value <= frame;
+}
+
+bool NoteIndex::note_at_or_after(int index, std::int64_t frame) const {
+    const auto value = note_frame(index);
+    return value && *value >= frame;
 }
 
 } // namespace quillon

@@ -29,6 +29,10 @@ public:
     std::optional<CurrentNote> find_current_note(std::int64_t frame) const;
     // The first note more than 5 frames after the frame, or 0 when there is none.
     std::int64_t find_next_stop(std::int64_t frame) const;
+    // The frames that the next-note and previous-note commands go to, or none. Both leave
+    // the current frame whenever a note on another frame lies in their direction, also when
+    // several notes share the current frame; past the last note the next one is the last
+    // frame, and they wrap at the last frame and at frame 0.
     std::optional<std::int64_t> next_note_target(std::int64_t current_frame,
                                                  std::int64_t frame_count,
                                                  int current_note_index) const;
@@ -38,6 +42,10 @@ public:
                                                      bool exactly_at_note) const;
 
 private:
+    // Whether the entry is a note on the frame or before (after) it; false without a frame.
+    bool note_at_or_before(int index, std::int64_t frame) const;
+    bool note_at_or_after(int index, std::int64_t frame) const;
+
     std::vector<std::string> anchors_;
 };
 

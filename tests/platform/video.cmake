@@ -6,7 +6,12 @@
 #   short.avi      25 frames (2.5 s), every frame a keyframe (mjpeg)
 #   large.avi      30 frames (3 s) of 1280x720, every frame a keyframe (mjpeg): the numbered
 #                  picture top-left on black, a white 32x32 square in the bottom-right corner
-# A file is made again only when the script is newer than it.
+# and damaged copies of short.avi (scripts/make-damaged-test-video.sh) whose header is wrong
+# about the length:
+#   declares-fewer.avi  the header says 20 frames
+#   declares-more.avi   the header says 30 frames
+#   cut.avi             cut after 150000 bytes: no index, about 18 frames left
+# A file is made again only when a script is newer than it.
 set(QUILLON_TEST_VIDEO_DIR ${CMAKE_BINARY_DIR}/test-videos)
 
 add_test(NAME platform_test_videos
@@ -14,6 +19,7 @@ add_test(NAME platform_test_videos
 set -euo pipefail
 dir=$1
 script=$2
+damage_script=$3
 mkdir -p "$dir"
 make_video() {
     local name=$1
@@ -26,10 +32,21 @@ make_video intra.avi 300 intra
 make_video longgop.avi 600 longgop
 make_video short.avi 25 intra
 make_video large.avi 30 intra 1280x720
-]=] make-test-videos ${QUILLON_TEST_VIDEO_DIR} ${CMAKE_SOURCE_DIR}/scripts/make-test-video.sh)
+make_damaged() {
+    local name=$1
+    if [ "$dir/$name" -nt "$damage_script" ] && [ "$dir/$name" -nt "$dir/short.avi" ]; then
+        return
+    fi
+    bash "$damage_script" "$dir/short.avi" "$dir/$name" "$2"
+}
+make_damaged declares-fewer.avi declare=20
+make_damaged declares-more.avi declare=30
+make_damaged cut.avi cut=150000
+]=] make-test-videos ${QUILLON_TEST_VIDEO_DIR} ${CMAKE_SOURCE_DIR}/scripts/make-test-video.sh
+    ${CMAKE_SOURCE_DIR}/scripts/make-damaged-test-video.sh)
 set_tests_properties(platform_test_videos PROPERTIES FIXTURES_SETUP test_videos LABELS platform)
 
-foreach(video_test platform_mpv_video platform_frame_code)
+foreach(video_test platform_mpv_video platform_frame_code player_playback_on_mpv)
     if(TEST ${video_test})
         set_tests_properties(${video_test} PROPERTIES FIXTURES_REQUIRED test_videos)
     endif()

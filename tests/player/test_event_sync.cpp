@@ -220,3 +220,33 @@ TEST_F(Sync, DocumentWithoutTheFirstNoteGivesNoStops) {
     EXPECT_EQ(video.play_state(), play_state_playing);
     EXPECT_TRUE(view.scrolled_to.empty());
 }
+
+// Two notes on frame 0: the current note is the later one as soon as the index is built, so
+// the next-note command leaves frame 0 before the video has ever moved; the previous-note
+// command leaves a frame with two notes as well.
+TEST_F(Sync, CurrentNoteIsKnownAsSoonAsTheIndexIsBuilt) {
+    view.anchors = "00000_0\n00000_1\n00120_a\n00120_b\n00300_x";
+    open(1000);
+    EXPECT_EQ(state.current_note_index, 1);
+    EXPECT_TRUE(state.exactly_at_note);
+    controller.jump_to_next_note();
+    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{120});
+    video.tick();
+    EXPECT_EQ(state.current_note_index, 3);
+    controller.jump_to_next_note();
+    video.tick();
+    controller.jump_to_previous_note();
+    video.tick();
+    controller.jump_to_previous_note();
+    EXPECT_EQ(video.seeks, (std::vector<std::uint32_t>{120, 300, 120, 0}));
+}
+
+// Play at the last frame starts again at frame 0; the stop ahead is the first note from there.
+TEST_F(Sync, PlayAtTheLastFrameStopsAtTheFirstNoteOfTheReplay) {
+    open(1000);
+    move_to(999);
+    controller.toggle_play_pause();
+    video.tick();
+    EXPECT_EQ(controller.current_frame(), 0);
+    EXPECT_EQ(state.next_stop_frame, 150);
+}

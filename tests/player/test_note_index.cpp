@@ -77,13 +77,57 @@ TEST(NoteIndex, NextAndPreviousTargets) {
     EXPECT_EQ(with_top.next_note_target(500, n, 3), std::nullopt); // TOP: no target
     EXPECT_EQ(empty.next_note_target(10, n, 0), 999);
 
-    EXPECT_EQ(notes.previous_note_target(150, n, 2, true), 150);
+    EXPECT_EQ(notes.previous_note_target(150, n, 2, true), 0); // 00150_A shares the frame
     EXPECT_EQ(notes.previous_note_target(200, n, 2, false), 150);
     EXPECT_EQ(notes.previous_note_target(0, n, 0, true), 999);
     EXPECT_EQ(notes.previous_note_target(999, n, 3, false), 400);
     EXPECT_EQ(notes.previous_note_target(5, n, 0, true), 0); // before the first note
     EXPECT_EQ(empty.previous_note_target(10, n, 0, false), 0);
     EXPECT_EQ(with_top.previous_note_target(999, n, 3, false), std::nullopt);
+}
+
+// Several notes on one frame: the note commands always leave the current frame when a note
+// on another frame lies in their direction, and wrap as before at both ends.
+TEST(NoteIndex, NoteCommandsLeaveAFrameThatHoldsSeveralNotes) {
+    const NoteIndex index = index_of("00000_0\n00000_1\n00120_a\n00120_b\n00120_c\n00300_x\n"
+                                     "00999_a\n00999_b");
+    const NoteIndex with_top = index_of("00000_0\n00120_a\n00120_b\nTOP");
+    const int n = 1000;
+    struct Case {
+        const NoteIndex* notes;
+        bool next;
+        std::int64_t frame;
+        int current;
+        bool exact;
+        std::optional<std::int64_t> target;
+    };
+    const Case cases[] = {
+        // next: from either note of frame 0 (also the index not yet tracked), and from each
+        // note of frame 120
+        {&index, true, 0, 0, true, 120},
+        {&index, true, 0, 1, true, 120},
+        {&index, true, 120, 2, true, 300},
+        {&index, true, 120, 4, true, 300},
+        {&index, true, 121, 4, false, 300},
+        {&index, true, 300, 5, true, 999},
+        {&index, true, 999, 7, true, 0},               // wraps at the last frame
+        {&with_top, true, 120, 1, true, std::nullopt}, // past the notes of 120 stands TOP
+        // previous: from any note of frame 120 to frame 0, never onto 120 itself
+        {&index, false, 120, 4, true, 0},
+        {&index, false, 120, 3, true, 0},
+        {&index, false, 120, 2, true, 0},
+        {&index, false, 150, 4, false, 120},
+        {&index, false, 300, 5, true, 120},
+        {&index, false, 999, 7, true, 300}, // the last frame holds two notes
+        {&index, false, 998, 5, false, 300},
+        {&index, false, 0, 1, true, 999}, // wraps at frame 0
+    };
+    for (const Case& c : cases) {
+        const auto target = c.next ? c.notes->next_note_target(c.frame, n, c.current)
+                                   : c.notes->previous_note_target(c.frame, n, c.current, c.exact);
+        EXPECT_EQ(target, c.target) << (c.next ? "next" : "previous") << " from frame " << c.frame
+                                    << ", note " << c.current;
+    }
 }
 
 TEST(NoteIndex, PreviousTargetNeverReadsPastAShorterRebuiltIndex) {

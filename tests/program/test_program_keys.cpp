@@ -7,6 +7,7 @@
 #include "support/program_driver.h"
 
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -129,6 +130,38 @@ TEST_F(ProgramKeys, SpacePlaysToTheNextNoteMoreThanFiveFramesAhead) {
     play_to_note(250);
 }
 
+// At the last frame the first Space, P or play button plays the video again from frame 0,
+// and the replay stops at the first note as any playback does.
+TEST_F(ProgramKeys, FirstPlayAtTheLastFrameReplaysToTheFirstNote) {
+    const std::vector<std::pair<const char*, std::function<void()>>> plays = {
+        {"space",
+         [&] {
+             program_->key(QStringLiteral("space"));
+         }},
+        {"p",
+         [&] {
+             program_->key(QStringLiteral("p"));
+         }},
+        {"play button",
+         [&] {
+             program_->click(layout_->play_button());
+         }},
+    };
+    for (const auto& [name, play] : plays) {
+        SCOPED_TRACE(name);
+        program_->focus();
+        go_to(QStringLiteral("End"), last_frame);
+        ASSERT_FALSE(HasFatalFailure());
+        play();
+        const std::optional<int> paused =
+            program_->wait_for_paused_frame([](int f) { return f < last_frame; }, 20s);
+        ASSERT_TRUE(paused) << "caption \"" << program_->caption().toStdString() << "\"";
+        EXPECT_GE(*paused, 40);
+        EXPECT_LE(*paused, 45);
+        EXPECT_EQ(program_->wait_for_shown_frame(*paused), paused);
+    }
+}
+
 TEST_F(ProgramKeys, ShiftWheelStepsFiveFramesAndThePlainWheelDoesNot) {
     const QPoint picture = layout_->picture();
     program_->wheel(picture, 1, QStringLiteral("shift"));
@@ -246,6 +279,35 @@ TEST_F(ProgramKeys, RandomInputBurstLeavesCaptionAndPictureConsistent) {
     program_->key(*settled < last_frame ? QStringLiteral("Right") : QStringLiteral("Left"));
     expect_at(next);
     EXPECT_TRUE(program_->running());
+}
+
+} // namespace
+} // namespace quillon::testing
+
+namespace quillon::testing {
+namespace {
+
+// Two notes on frame 0 and two on frame 100: Insert leaves frame 0 right after opening,
+// before the video has moved, and Backspace leaves a frame that holds two notes.
+using ProgramNotesOnOneFrame = ProgramTest;
+TEST_F(ProgramNotesOnOneFrame, InsertAndBackspaceAlwaysLeaveTheCurrentFrame) {
+    const auto folder = make_tutorial(
+        intra_video.name, {"00000_0", "00000_1", "00040_0", "00100_a", "00100_b", "00150_0"});
+    const auto program = start_open(*folder);
+    ASSERT_TRUE(program);
+    struct Row {
+        const char* key;
+        int frame;
+    };
+    const Row rows[] = {{"Insert", 40},     {"Insert", 100},    {"Insert", 150},
+                        {"BackSpace", 100}, {"BackSpace", 40},  {"BackSpace", 0},
+                        {"BackSpace", 299}, {"BackSpace", 150}, {"BackSpace", 100}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.key << " to frame " << row.frame);
+        program->key(QString::fromLatin1(row.key));
+        const std::optional<int> paused = program->wait_for_paused_frame(row.frame, 5s);
+        ASSERT_EQ(paused, row.frame) << "caption \"" << program->caption().toStdString() << "\"";
+    }
 }
 
 } // namespace

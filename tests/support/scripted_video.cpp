@@ -84,8 +84,12 @@ void ScriptedVideo::open() {
 
 void ScriptedVideo::play() {
     ++plays;
-    if (open_state_ == open_state_open)
-        change_play_state(play_state_playing);
+    if (open_state_ != open_state_open)
+        return;
+    // From the last frame the real component starts again at frame 0.
+    if (frame_count_ > 0 && position_frame_ + 1 >= frame_count_)
+        position_frame_ = 0;
+    change_play_state(play_state_playing);
 }
 
 void ScriptedVideo::pause() {
