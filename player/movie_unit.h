@@ -9,6 +9,7 @@
 #include "player/key_map.h"
 #include "player/playback_controller.h"
 
+#include <QMargins>
 #include <QWidget>
 #include <memory>
 
@@ -85,6 +86,8 @@ private:
     void create_controls(QWidget* video_widget);
     void create_buttons();
     void place_on_screen();
+    QMargins window_frame() const;
+    void follow_window_frame();
     void bind_video_events();
     void FormResize();
     void FormMouseDown(Qt::MouseButton button);
@@ -156,6 +159,8 @@ private:
     QLabel* status_bar_ = nullptr;
     Tnotes_form* notes_form_ = nullptr;
 
+    QMargins placed_frame_;
+    bool frame_followed_ = false;
     bool activated_ = false;
     bool activating_ = false;
     bool closing_ = false;
