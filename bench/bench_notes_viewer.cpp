@@ -1,7 +1,8 @@
 // The notes viewer on a notes document of ~2 MB with 5,000 notes: load + anchor list, and a
 // text-size change (108 -> 112 pixels per inch, reload, reading position restored), each
-// beside a bare QTextDocument import + layout of the same file in the same run. Target:
-// within 1.2x of the bare import.
+// beside a bare QTextDocument import + layout of the same file in the same run, and a
+// change of the viewer's width with the reading position kept. Targets: within 1.2x of the
+// bare import; a width change within the bare import's time.
 
 #include "platform/html_viewer.h"
 
@@ -87,7 +88,9 @@ int main(int argc, char** argv) {
                 "   (%lld names)\n",
                 load, bare, load / bare, static_cast<long long>(names));
 
-    viewer.scroll_to_anchor("02500_0");
+    // A note in the middle: finding the block at the top of the view walks the blocks above.
+    if (!viewer.scroll_to_anchor("60000_0"))
+        return 1;
     int ppi = 108;
     const double change = median_ms(runs, [&] {
         const quillon::ReadingPosition position = viewer.reading_position();
@@ -99,7 +102,21 @@ int main(int argc, char** argv) {
     const double bare_again = median_ms(runs, bare_import);
     std::printf("text-size change:   %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
                 change, bare_again, change / bare_again);
-    const bool met = load <= 1.2 * bare && change <= 1.2 * bare_again;
+    // A new width (dragging an edge of the notes window) lays the page out anew and puts the
+    // block that was at the top back there.
+    viewer.show(); // the first show brings the text cursor into view: scroll back
+    viewer.scroll_to_anchor("60000_0");
+    int width = viewer.width();
+    const double resize = median_ms(runs, [&] {
+        width = width == 330 ? 300 : 330;
+        viewer.resize(width, viewer.height());
+    });
+    std::printf("width change:       %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
+                resize, bare_again, resize / bare_again);
+    quillon::ReadingPosition found;
+    const double find = median_ms(runs, [&] { found = viewer.reading_position(); });
+    std::printf("reading position:   %8.1f ms   (block %d of the view's top)\n", find, found.block);
+    const bool met = load <= 1.2 * bare && change <= 1.2 * bare_again && resize <= bare_again;
     std::printf("target (within 1.2x of the bare import): %s\n", met ? "met" : "missed");
     return 0;
 }
