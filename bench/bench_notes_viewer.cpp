@@ -1,9 +1,10 @@
 // The notes viewer on a notes document of ~2 MB with 5,000 notes: load + anchor list, and a
 // text-size change (108 -> 112 pixels per inch, reload, reading position restored), each
-// beside a bare QTextDocument import + layout of the same file in the same run; and the same
+// beside a bare QTextDocument import + layout of the same file in the same run; the same
 // document saved as UTF-8 without a charset, every paragraph with margins and an indent in
 // points and inches, loaded at 112 pixels per inch (encoding detection, length conversion,
-// margin scaling). Target: within 1.2x of the bare import.
+// margin scaling); and a change of the viewer's width with the reading position kept.
+// Targets: within 1.2x of the bare import; a width change within the bare import's time.
 
 #include "platform/html_viewer.h"
 
@@ -89,7 +90,9 @@ int main(int argc, char** argv) {
                 "   (%lld names)\n",
                 load, bare, load / bare, static_cast<long long>(names));
 
-    viewer.scroll_to_anchor("02500_0");
+    // A note in the middle: finding the block at the top of the view walks the blocks above.
+    if (!viewer.scroll_to_anchor("60000_0"))
+        return 1;
     int ppi = 108;
     const double change = median_ms(runs, [&] {
         const quillon::ReadingPosition position = viewer.reading_position();
@@ -123,8 +126,24 @@ int main(int argc, char** argv) {
     });
     std::printf("UTF-8, pt/in margins: %6.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
                 styled_load, styled_bare, styled_load / styled_bare);
-    const bool met =
-        load <= 1.2 * bare && change <= 1.2 * bare_again && styled_load <= 1.2 * styled_bare;
+    quillon::HtmlViewer::set_pixels_per_inch(108);
+    viewer.load_file(path);
+    // A new width (dragging an edge of the notes window) lays the page out anew and puts the
+    // block that was at the top back there.
+    viewer.show(); // the first show brings the text cursor into view: scroll back
+    viewer.scroll_to_anchor("60000_0");
+    int width = viewer.width();
+    const double resize = median_ms(runs, [&] {
+        width = width == 330 ? 300 : 330;
+        viewer.resize(width, viewer.height());
+    });
+    std::printf("width change:       %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
+                resize, bare_again, resize / bare_again);
+    quillon::ReadingPosition found;
+    const double find = median_ms(runs, [&] { found = viewer.reading_position(); });
+    std::printf("reading position:   %8.1f ms   (block %d of the view's top)\n", find, found.block);
+    const bool met = load <= 1.2 * bare && change <= 1.2 * bare_again &&
+                     styled_load <= 1.2 * styled_bare && resize <= bare_again;
     std::printf("target (within 1.2x of the bare import): %s\n", met ? "met" : "missed");
     return 0;
 }

@@ -228,8 +228,11 @@ void Tnotes_form::pause_video() {
     controller_.pause();
 }
 
+// The notes document is read again and its notes replace the old ones: a note the author has
+// just added is paused at and reached by the note keys at once.
 void Tnotes_form::reload_notes() {
     load_notes_page(QStringLiteral("video_notes.htm"));
+    controller_.rebuild_note_index(html_view_->anchor_names().toStdString());
 }
 
 void Tnotes_form::print_notes() {

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -162,7 +163,12 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     doc.rootFrame()->setFrameFormat(root);
     doc.documentLayout()->setPaintDevice(page->device.get());
 
-    covered_link_.clear();
+    // The link under the pointer belonged to the old page: its owner hears that it is gone.
+    if (!covered_link_.isEmpty()) {
+        covered_link_.clear();
+        if (on_hot_spot_covered)
+            on_hot_spot_covered(QString());
+    }
     setExtraSelections({});
     ensure_geometry();
     setDocument(&doc);
@@ -215,18 +221,42 @@ bool HtmlViewer::scroll_to_anchor(const QString& name) {
     return true;
 }
 
+// The block at the top of the view: the first block, in document order, whose box holds the
+// view's top line, wherever it sits (a paragraph, a list item, a table cell, a nested
+// frame). When the top falls between boxes (a margin, cell padding), the next block below.
+QTextBlock HtmlViewer::block_at(int y) const {
+    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    // Blocks further down than this cannot hold y: only cells of one table row share a top.
+    const int far_below = y + std::max(1, viewport()->height()) * 2;
+    QTextBlock below;
+    qreal below_top = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.top() <= y && y < rect.bottom())
+            return block;
+        if (rect.top() > y && (!below.isValid() || rect.top() < below_top)) {
+            below = block;
+            below_top = rect.top();
+        }
+        if (rect.top() > far_below)
+            break;
+    }
+    return below;
+}
+
 ReadingPosition HtmlViewer::reading_position() const {
     if (!page_)
         return {};
     const int top = verticalScrollBar()->value();
-    const int position = document()->documentLayout()->hitTest(QPointF(0, top), Qt::FuzzyHit);
-    const QTextBlock block = document()->findBlock(std::max(0, position));
+    const QTextBlock block = block_at(top);
     if (!block.isValid())
         return {};
     const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
     return {block.blockNumber(), top - qRound(rect.top())};
 }
 
+// The offset stays within the block, so that the block itself is at the top even when the
+// new layout made it shorter.
 void HtmlViewer::set_reading_position(const ReadingPosition& position) {
     if (!page_ || position.block < 0)
         return;
@@ -235,7 +265,8 @@ void HtmlViewer::set_reading_position(const ReadingPosition& position) {
         return;
     ensure_layout();
     const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
-    verticalScrollBar()->setValue(qRound(rect.top()) + position.offset);
+    const int offset = std::min(position.offset, std::max(0, qRound(rect.height()) - 1));
+    verticalScrollBar()->setValue(qRound(rect.top()) + offset);
 }
 
 int HtmlViewer::scroll_offset() const {
@@ -365,20 +396,47 @@ void HtmlViewer::mousePressEvent(QMouseEvent* event) {
         press_position_ = event->position().toPoint();
     }
     QTextBrowser::mousePressEvent(event);
+    selection_at_press_ = {textCursor().anchor(), textCursor().position()};
+}
+
+// The second press of a quick pair arrives as a double click. On a link it is a press like
+// any other (a second tap, often on the next link after the first one moved the page), not
+// the selection of a word.
+void HtmlViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || anchorAt(event->position().toPoint()).isEmpty()) {
+        pressed_link_.clear();
+        QTextBrowser::mouseDoubleClickEvent(event);
+        return;
+    }
+    QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                      event->globalPosition(), event->button(), event->buttons(),
+                      event->modifiers(), event->pointingDevice());
+    mousePressEvent(&press);
 }
 
 // A click is a left press and release on the same link, without Shift and without a drag
 // that selected text. Unhandled "#name" links go to the anchor.
+// A drag selects while the button is down, so the selection is judged before the release is
+// handled: on a link the release itself selects the link as a focus mark while the viewer
+// still holds the focus, which a quick tap always finds. That mark is taken away again.
 void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
+    const QTextCursor before = textCursor();
+    const bool selected_by_drag =
+        before.hasSelection() &&
+        std::pair(before.anchor(), before.position()) != selection_at_press_;
     QTextBrowser::mouseReleaseEvent(event);
+    if (!before.hasSelection() && textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        cursor.clearSelection();
+        setTextCursor(cursor);
+    }
     const QString link = pressed_link_;
     pressed_link_.clear();
     if (event->button() != Qt::LeftButton || link.isEmpty())
         return;
     const QPoint position = event->position().toPoint();
-    const bool dragged =
-        textCursor().hasSelection() ||
-        (position - press_position_).manhattanLength() >= QApplication::startDragDistance();
+    const bool dragged = selected_by_drag || (position - press_position_).manhattanLength() >=
+                                                 QApplication::startDragDistance();
     if (dragged || anchorAt(position) != link)
         return;
     visited_links_.insert(link);
@@ -386,6 +444,23 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
     const bool handled = on_hot_spot_click && on_hot_spot_click(link);
     if (!handled && link.startsWith(u'#'))
         scroll_to_anchor(link.mid(1));
+}
+
+// A new width lays the page out anew, which moves every line: the block that was at the top
+// of the view is put back there, as after a text-size change. The viewport's own resizes (a
+// scroll bar coming or going) arrive here too.
+void HtmlViewer::resizeEvent(QResizeEvent* event) {
+    const bool relayout = page_ && !keeping_position_ && event->oldSize().isValid() &&
+                          event->oldSize().width() != event->size().width();
+    if (!relayout) {
+        QTextBrowser::resizeEvent(event);
+        return;
+    }
+    const ReadingPosition position = reading_position();
+    keeping_position_ = true;
+    QTextBrowser::resizeEvent(event);
+    set_reading_position(position);
+    keeping_position_ = false;
 }
 
 void HtmlViewer::focusInEvent(QFocusEvent* event) {

@@ -8,10 +8,12 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quillon {
 
@@ -89,6 +91,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -101,6 +105,7 @@ private:
     void ensure_geometry();
     void ensure_layout();
     int anchor_y(int position) const;
+    QTextBlock block_at(int y) const;
     void set_covered_link(const QString& link);
     void update_link_colours();
 
@@ -113,7 +118,9 @@ private:
     QString covered_link_;
     QString pressed_link_;
     QPoint press_position_;
+    std::pair<int, int> selection_at_press_; // the text cursor's anchor and position
     QSet<QString> visited_links_;
+    bool keeping_position_ = false;
 };
 
 } // namespace quillon

@@ -243,13 +243,17 @@ void Tmovie_form::create_buttons() {
     }
 }
 
+// The frame a window manager puts around the window is known only once the window is
+// shown and managed (before that it measures 0); follow_window_frame places the window
+// again then.
 void Tmovie_form::place_on_screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
     const QRect area = screen->geometry();
-    const int frame_height = frameGeometry().height() - height();
-    const int frame_width = frameGeometry().width() - width();
+    placed_frame_ = window_frame();
+    const int frame_height = placed_frame_.top() + placed_frame_.bottom();
+    const int frame_width = placed_frame_.left() + placed_frame_.right();
     const PlayerPlacement placement =
         place_player_window(area.width(), area.height(), frame_height);
     int client_height = height();
@@ -260,6 +264,26 @@ void Tmovie_form::place_on_screen() {
     resize(placement.outer_width - frame_width, client_height);
     move(area.left() + placement.left, area.top() + placement.top.value_or(y()));
     layout_.apply(size());
+}
+
+QMargins Tmovie_form::window_frame() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+// Once the window manager has framed the window, the placement is made again with the real
+// frame, so that the outer width and the top follow the rules. That happens once: later
+// changes of the frame (maximising, the user's moves) are the user's.
+void Tmovie_form::follow_window_frame() {
+    if (frame_followed_ || !isVisible() || (windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
+        return;
+    const QMargins frame = window_frame();
+    if (frame.isNull() || frame == placed_frame_)
+        return;
+    frame_followed_ = true;
+    place_on_screen();
 }
 
 void Tmovie_form::bind_video_events() {
@@ -389,6 +413,11 @@ void Tmovie_form::park_focus() {
 }
 
 bool Tmovie_form::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (!frame_followed_ && (type == QEvent::Move || type == QEvent::Resize ||
+                             type == QEvent::WindowActivate || type == QEvent::Show))
+        QMetaObject::invokeMethod(
+            this, [this] { follow_window_frame(); }, Qt::QueuedConnection);
     if (event->type() == QEvent::WindowActivate && !activated_) {
         // Only the first activation opens the video: later ones come from switching between
         // programs or closing a box, and must not reload the no-codec page.

@@ -9,6 +9,7 @@
 #include "player/key_map.h"
 #include "player/playback_controller.h"
 
+#include <QMargins>
 #include <QWidget>
 #include <exception>
 #include <memory>
@@ -94,6 +95,8 @@ private:
     std::exception_ptr show_no_codec_page();
     // False when the program was closed while waiting.
     bool wait_for_video_component();
+    QMargins window_frame() const;
+    void follow_window_frame();
     void bind_video_events();
     void FormResize();
     void FormMouseDown(Qt::MouseButton button);
@@ -165,6 +168,8 @@ private:
     QLabel* status_bar_ = nullptr;
     Tnotes_form* notes_form_ = nullptr;
 
+    QMargins placed_frame_;
+    bool frame_followed_ = false;
     bool activated_ = false;
     bool activating_ = false;
     bool closing_ = false;

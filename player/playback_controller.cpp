@@ -147,6 +147,16 @@ void PlaybackController::jump_to_previous_note() {
     });
 }
 
+void PlaybackController::rebuild_note_index(std::string_view anchor_list) {
+    notes_.build_note_index(anchor_list);
+    const std::int64_t frame = current_frame();
+    const auto note = notes_.find_current_note(frame);
+    state_.current_note_index = note ? note->index : 0;
+    state_.exactly_at_note = note && note->exact;
+    if (playing())
+        state_.next_stop_frame = notes_.find_next_stop(frame);
+}
+
 void PlaybackController::set_playback_rate(double rate) {
     settings_.playback_rate = rate;
     video_.set_rate(rate);

@@ -8,6 +8,7 @@
 #include "player/player_state.h"
 
 #include <cstdint>
+#include <string_view>
 
 namespace quillon {
 
@@ -53,6 +54,10 @@ public:
     void jump_to_previous_note();
 
     void set_playback_rate(double rate);
+
+    // Replaces the note index with a new anchor-name list (the notes document was loaded
+    // anew) and works out the current note, and the next stop while playing, from it.
+    void rebuild_note_index(std::string_view anchor_list);
 
     VideoComponent& video() { return video_; }
     NoteIndex& notes() { return notes_; }

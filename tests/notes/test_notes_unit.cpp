@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,20 @@ protected:
         notes.reset();
         HtmlViewer::set_pixels_per_inch(base_text_size);
         set_default_message_hooks_for_tests();
+    }
+
+    // The number of the block at the top left of the view.
+    int top_block_number() const {
+        return notes->html_view().cursorForPosition(QPoint(5, 5)).block().blockNumber();
+    }
+
+    void send_mouse(QEvent::Type type, QPoint at, Qt::MouseButton button) {
+        QWidget* viewport = notes->html_view().viewport();
+        const Qt::MouseButtons buttons =
+            type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::NoButton;
+        QMouseEvent event(type, QPointF(at), viewport->mapToGlobal(QPointF(at)), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
     }
 
     QString top_block_text() const {
@@ -280,4 +295,58 @@ TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
     EXPECT_TRUE(quillon::testing::wait_until(
         [&] { return QFile::exists(odd.path + "inside probe.ran"); }, std::chrono::seconds(10)));
     EXPECT_FALSE(QFile::exists(odd.outside + "probe.ran"));
+TEST_F(NotesWindow, APageChangeClearsTheLinkTextInTheStatusLine) {
+    folder.write("links.htm", "<html><body><p>Go to <a href=\"_other.htm\">the other page</a>"
+                              "</p></body></html>");
+    notes->load_notes_page("links.htm");
+    HtmlViewer& view = notes->html_view();
+    QTextCursor on_link = view.document()->find("other page");
+    ASSERT_FALSE(on_link.isNull());
+    on_link.setPosition(on_link.selectionStart() + 2);
+    const QPoint at = view.cursorRect(on_link).center() + QPoint(1, 0);
+
+    send_mouse(QEvent::MouseMove, at, Qt::NoButton);
+    EXPECT_EQ(notes->bottom_statusbar().text(), " _OTHER.HTM");
+    send_mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    send_mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    ASSERT_EQ(view.document_title(), "Other");
+    EXPECT_EQ(notes->bottom_statusbar().text(), "  Quillon video  (c) 2026 Quillon Software  ");
+}
+
+TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
+    folder.write("video_notes.htm", TutorialFolder::notes_page({"00000_0", "00100_a"}));
+    video.script_open(300);
+    video.tick();
+    notes->load_notes_page("video_notes.htm");
+    index.build_note_index(notes->html_view().anchor_names().toStdString());
+    controller.seek_to_frame(120);
+    video.tick();
+    // What the position change would have recorded: the seek done, the note on frame 100.
+    state.seek_pending = false;
+    state.current_note_index = 1;
+    state.exactly_at_note = false;
+
+    // The author adds a note before the current one and one after it.
+    folder.write("video_notes.htm",
+                 TutorialFolder::notes_page({"00000_0", "00050_a", "00100_a", "00200_a"}));
+    notes->help_popup_menu().reload_notes_popup_entryClick();
+    ASSERT_EQ(index.size(), 4);
+    EXPECT_EQ(state.current_note_index, 2);
+    controller.jump_to_next_note();
+    video.tick();
+    EXPECT_EQ(video.seeks.back(), 200u);
+    EXPECT_EQ(index.find_next_stop(20), 50); // playback from before it pauses at the new note
+}
+
+// Dragging an edge, or the player's resize rule, lays the notes out for a new width: the
+// block that was at the top of the view stays there.
+TEST_F(NotesWindow, ResizingKeepsTheReadingPlace) {
+    notes->load_notes_page("video_notes.htm");
+    notes->html_view().scroll_to_anchor("00200_A");
+    notes->html_view().set_scroll_offset(notes->html_view().scroll_offset() + 40);
+    const int top = top_block_number();
+    for (const int width : {180, 520, 308}) {
+        notes->setGeometry(notes->x(), notes->y(), width, notes->height() - 50);
+        EXPECT_EQ(top_block_number(), top) << width;
+    }
 }

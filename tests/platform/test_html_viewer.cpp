@@ -346,6 +346,87 @@ TEST_F(HtmlViewerTest, ReadingPositionSurvivesATextSizeChange) {
     EXPECT_EQ(viewer_.scroll_offset(), now);
 }
 
+// Where a line of text stands in the view: the top of its first character, in viewport
+// pixels (0 is the top edge of the view).
+int view_y_of(const HtmlViewer& viewer, const QString& text) {
+    const QTextCursor found = viewer.document()->find(text);
+    EXPECT_FALSE(found.isNull()) << text.toStdString();
+    QTextCursor start(viewer.document());
+    start.setPosition(found.selectionStart() + 1);
+    return viewer.cursorRect(start).top();
+}
+
+// Pages whose blocks do not sit in the root frame as plain paragraphs; each names the text
+// that is put at the top of the view before the text size changes.
+struct BlockFixture {
+    const char* name;
+    QByteArray html;
+    QString target;
+};
+
+std::vector<BlockFixture> block_fixtures() {
+    QByteArray table = "<table border=\"1\" cellpadding=\"3\">";
+    QByteArray list = "<ul>";
+    QByteArray nested;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        table += "<tr><td>row " + n + "</td><td>second cell of row " + n + "</td></tr>";
+        list += "<li>item " + n + "<ol><li>inner " + n + "</li></ol></li>";
+        nested += "<div style=\"margin-left: 12px\"><div style=\"margin-left: 20px\">"
+                  "<div>deep " +
+                  n + "</div><p>after deep " + n + "</p></div></div>";
+    }
+    return {{"table", "<p>before</p>" + table + "</table><p>after</p>", "row 120"},
+            {"list", "<p>before</p>" + list + "</ul>", "inner 120"},
+            {"nested divs", "<p>before</p>" + nested, "deep 120"}};
+}
+
+TEST_F(HtmlViewerTest, ReadingPositionFindsTablesListsAndNestedBlocks) {
+    for (const BlockFixture& fixture : block_fixtures()) {
+        SCOPED_TRACE(fixture.name);
+        HtmlViewer::set_pixels_per_inch(108);
+        const QString page =
+            write_page("blocks.htm", "<html><body>" + fixture.html + "</body></html>");
+        viewer_.load_file(page);
+        viewer_.set_scroll_offset(viewer_.scroll_offset() + view_y_of(viewer_, fixture.target));
+        ASSERT_NEAR(view_y_of(viewer_, fixture.target), 0, 1);
+        const ReadingPosition position = viewer_.reading_position();
+
+        for (const int ppi : {216, 64}) {
+            HtmlViewer::set_pixels_per_inch(ppi);
+            viewer_.load_file(page);
+            viewer_.set_reading_position(position);
+            const int line = viewer_.fontMetrics().height() * ppi / 108;
+            const int y = view_y_of(viewer_, fixture.target);
+            EXPECT_GE(y, -1) << ppi;
+            EXPECT_LT(y, line) << ppi;
+        }
+    }
+}
+
+// A narrower or wider viewer lays the page out anew; the block at the top stays there.
+TEST_F(HtmlViewerTest, ReadingPositionSurvivesANewWidth) {
+    QByteArray html = "<html><body>";
+    for (int i = 0; i < 150; ++i)
+        html += "<p>para " + QByteArray::number(i) +
+                " has enough words to wrap onto several lines in a narrow window, and more "
+                "words after that</p>";
+    for (const BlockFixture& fixture : block_fixtures())
+        html += fixture.html;
+    viewer_.show(); // a hidden widget gets no resize events
+    viewer_.load_file(write_page("wide.htm", html + "</body></html>"));
+    for (const QString target : {"para 90", "row 120"}) {
+        viewer_.resize(400, 300);
+        viewer_.set_scroll_offset(viewer_.scroll_offset() + view_y_of(viewer_, target));
+        for (const int width : {180, 700, 260}) {
+            viewer_.resize(width, 300);
+            const int y = view_y_of(viewer_, target);
+            EXPECT_GE(y, -1) << target.toStdString() << " " << width;
+            EXPECT_LT(y, viewer_.fontMetrics().height()) << target.toStdString() << " " << width;
+        }
+    }
+}
+
 TEST_F(HtmlViewerTest, DecodesEightBitPages) {
     struct Case {
         QByteArray bytes;

@@ -230,3 +230,24 @@ TEST_F(Controller, RateIsPassedOnAndKept) {
     controller.toggle_play_pause();
     EXPECT_NE(video.play_state(), play_state_playing);
 }
+
+// A notes document loaded anew (reload notes) replaces the index; the current note and, while
+// playing, the next stop come from the new one at once, not at the next position change.
+TEST_F(Controller, RebuiltNoteIndexGivesTheCurrentNoteAndTheNextStopAtOnce) {
+    notes.build_note_index("00000_0\n00100_A\n00200_A");
+    open(300, 150);
+    state.current_note_index = 1;
+    play();
+    state.next_stop_frame = 200;
+
+    controller.rebuild_note_index("00000_0\n00050_A\n00100_A\n00150_A\n00180_A\n00200_A");
+    EXPECT_EQ(state.current_note_index, 3);
+    EXPECT_TRUE(state.exactly_at_note);
+    EXPECT_EQ(state.next_stop_frame, 180);
+
+    video.script_play_state(play_state_paused);
+    video.tick();
+    controller.rebuild_note_index("00000_0\n00020_A");
+    EXPECT_EQ(state.current_note_index, 1);
+    EXPECT_FALSE(state.exactly_at_note);
+}

@@ -401,6 +401,13 @@ void RunningProgram::release(QPoint at, int button) const {
     xdotool({QStringLiteral("mouseup"), QString::number(button)});
 }
 
+void RunningProgram::tap(QPoint at) const {
+    move_pointer(at);
+    pause_for(100ms);
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mouseup"),
+             QStringLiteral("1")});
+}
+
 void RunningProgram::wheel(QPoint at, int notches, const QString& modifier) const {
     move_pointer(at);
     if (!modifier.isEmpty())

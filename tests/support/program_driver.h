@@ -148,6 +148,9 @@ public:
     void click(QPoint at, int button = 1) const;
     void press(QPoint at, int button = 1) const;
     void release(QPoint at, int button = 1) const;
+    // Moves the pointer to at, lets the program see it there, then presses and releases the
+    // left button at once, with nothing between them (as a touchpad tap does).
+    void tap(QPoint at) const;
     // Turns the wheel at a point by notches (positive: down, toward the user) with a
     // modifier key ("shift", "ctrl") held, or none.
     void wheel(QPoint at, int notches, const QString& modifier = {}) const;

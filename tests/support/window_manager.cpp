@@ -1,0 +1,84 @@
+#include "support/window_manager.h"
+#include "support/test_temp.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <signal.h>
+#include <stdexcept>
+#include <sys/prctl.h>
+
+namespace quillon::testing {
+
+namespace {
+
+bool window_manager_present(const XvfbDisplay& display) {
+    const ToolResult check =
+        display.run(QStringLiteral("xprop"),
+                    {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+    return check.exit_code == 0 && check.output.contains("window id #");
+}
+
+} // namespace
+
+WindowManager::WindowManager(const XvfbDisplay& display)
+    : display_(display), home_(test_temp_template(QStringLiteral("openbox"))),
+      process_(std::make_unique<QProcess>()) {
+    if (!home_.isValid())
+        throw std::runtime_error("cannot make a folder for the window manager");
+    QProcessEnvironment environment = display.environment();
+    // Its own settings and cache folders: nothing of the user's desktop is read or written.
+    environment.insert(QStringLiteral("HOME"), home_.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home_.path() + QStringLiteral("/cache"));
+    process_->setProcessEnvironment(environment);
+    process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardErrorFile(QProcess::nullDevice());
+    process_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!process_->waitForStarted(5000))
+        throw std::runtime_error("openbox cannot be started (is it installed?)");
+    if (!wait_until([&] { return !running() || window_manager_present(display_); }, 15s) ||
+        !running())
+        throw std::runtime_error("openbox did not take the screen");
+}
+
+WindowManager::~WindowManager() {
+    if (process_->state() == QProcess::NotRunning)
+        return;
+    process_->terminate();
+    if (!process_->waitForFinished(3000)) {
+        process_->kill();
+        process_->waitForFinished(3000);
+    }
+}
+
+bool WindowManager::running() const {
+    return process_->state() == QProcess::Running;
+}
+
+std::optional<FramedGeometry> framed_geometry(const XvfbDisplay& display, const QString& window) {
+    const ToolResult info =
+        display.run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    static const QRegularExpression field(
+        QStringLiteral("Absolute upper-left X:\\s+(-?\\d+).*Absolute upper-left Y:\\s+(-?\\d+).*"
+                       "Width:\\s+(\\d+).*Height:\\s+(\\d+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch client = field.match(QString::fromUtf8(info.output));
+    if (info.exit_code != 0 || !client.hasMatch())
+        return std::nullopt;
+    FramedGeometry geometry;
+    geometry.client = QRect(client.captured(1).toInt(), client.captured(2).toInt(),
+                            client.captured(3).toInt(), client.captured(4).toInt());
+    const ToolResult extents =
+        display.run(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), window, QStringLiteral("_NET_FRAME_EXTENTS")});
+    static const QRegularExpression numbers(
+        QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch frame = numbers.match(QString::fromUtf8(extents.output));
+    if (frame.hasMatch())
+        geometry.frame = QMargins(frame.captured(1).toInt(), frame.captured(3).toInt(),
+                                  frame.captured(2).toInt(), frame.captured(4).toInt());
+    return geometry;
+}
+
+} // namespace quillon::testing

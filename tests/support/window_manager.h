@@ -1,0 +1,42 @@
+#pragma once
+// A light window manager (openbox) on a test display, so that black-box tests meet the
+// program as a desktop user does: frames with title bars, click-to-focus, and windows
+// placed and reparented by someone else. It ends with its owner.
+
+#include "support/program_driver.h"
+
+#include <QMargins>
+#include <QProcess>
+#include <QRect>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace quillon::testing {
+
+class WindowManager {
+public:
+    // Starts openbox on the display and waits until it manages the screen; throws
+    // std::runtime_error when it cannot be started.
+    explicit WindowManager(const XvfbDisplay& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool running() const;
+
+private:
+    const XvfbDisplay& display_;
+    QTemporaryDir home_;
+    std::unique_ptr<QProcess> process_;
+};
+
+// The outer rectangle of a managed window in screen coordinates: its client area grown by
+// the frame the window manager announces in _NET_FRAME_EXTENTS (no frame: the client area).
+struct FramedGeometry {
+    QRect client;   // screen coordinates
+    QMargins frame; // left, top, right, bottom
+    QRect outer() const { return client.marginsAdded(frame); }
+};
+std::optional<FramedGeometry> framed_geometry(const XvfbDisplay& display, const QString& window);
+
+} // namespace quillon::testing
