@@ -295,6 +295,8 @@ TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
     EXPECT_TRUE(quillon::testing::wait_until(
         [&] { return QFile::exists(odd.path + "inside probe.ran"); }, std::chrono::seconds(10)));
     EXPECT_FALSE(QFile::exists(odd.outside + "probe.ran"));
+}
+
 TEST_F(NotesWindow, APageChangeClearsTheLinkTextInTheStatusLine) {
     folder.write("links.htm", "<html><body><p>Go to <a href=\"_other.htm\">the other page</a>"
                               "</p></body></html>");
