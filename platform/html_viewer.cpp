@@ -356,20 +356,31 @@ void HtmlViewer::mousePressEvent(QMouseEvent* event) {
         press_position_ = event->position().toPoint();
     }
     QTextBrowser::mousePressEvent(event);
+    press_selection_ = selection_range();
+}
+
+std::pair<int, int> HtmlViewer::selection_range() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return {0, 0};
+    return {cursor.selectionStart(), cursor.selectionEnd()};
 }
 
 // A click is a left press and release on the same link, without Shift and without a drag
-// that selected text. Unhandled "#name" links go to the anchor.
+// that selected text (a selection that changed since the press; a press inside an older
+// selection keeps that one). Unhandled "#name" links go to the anchor. The selection is
+// judged before Qt's own release handling, which selects a clicked link's text when the
+// viewer has the keyboard focus.
 void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
+    const bool selected_by_drag = selection_range() != press_selection_;
     QTextBrowser::mouseReleaseEvent(event);
     const QString link = pressed_link_;
     pressed_link_.clear();
     if (event->button() != Qt::LeftButton || link.isEmpty())
         return;
     const QPoint position = event->position().toPoint();
-    const bool dragged =
-        textCursor().hasSelection() ||
-        (position - press_position_).manhattanLength() >= QApplication::startDragDistance();
+    const bool dragged = selected_by_drag || (position - press_position_).manhattanLength() >=
+                                                 QApplication::startDragDistance();
     if (dragged || anchorAt(position) != link)
         return;
     visited_links_.insert(link);

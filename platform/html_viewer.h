@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quillon {
 
@@ -97,6 +98,7 @@ private:
     void ensure_layout();
     int anchor_y(int position) const;
     void set_covered_link(const QString& link);
+    std::pair<int, int> selection_range() const; // {0, 0} without a selection
     void update_link_colours();
 
     std::unique_ptr<Page> page_;
@@ -108,6 +110,7 @@ private:
     QString covered_link_;
     QString pressed_link_;
     QPoint press_position_;
+    std::pair<int, int> press_selection_;
     QSet<QString> visited_links_;
 };
 

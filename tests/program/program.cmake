@@ -3,7 +3,7 @@
 # test program starts its own X server on a free display, so they need not run alone; their
 # time goes to waiting for the real program (starting, playing to notes), hence the
 # generous limit.
-foreach(program_test program_program_start program_program_keys)
+foreach(program_test program_program_start program_program_keys program_program_folder_names)
     if(TEST ${program_test})
         set_tests_properties(${program_test} PROPERTIES
             FIXTURES_REQUIRED test_videos
