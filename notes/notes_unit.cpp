@@ -3,6 +3,7 @@
 #include "notes/notes_host.h"
 #include "notes/notes_printing.h"
 #include "notes/text_size.h"
+#include "platform/folder_files.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "platform/shell.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace quillon {
 
@@ -181,8 +183,13 @@ bool Tnotes_form::shell_open(const QString& target) {
     return shell_open(target, QString());
 }
 
+// Files of the program's folder open only where they really lie inside it: a companion file
+// may be a symbolic link to anywhere. Web addresses go as they are.
 bool Tnotes_form::shell_open(const QString& target, const QString& parameters) {
-    return DesktopLaunchSeams::shell_open(target, parameters);
+    if (!target.startsWith(program_folder_))
+        return DesktopLaunchSeams::shell_open(target, parameters);
+    const std::optional<QString> real = real_path_inside(program_folder_, target);
+    return real && DesktopLaunchSeams::shell_open(*real, parameters);
 }
 
 void Tnotes_form::show_plain_message(const QString& text) {
