@@ -220,9 +220,7 @@ void Tnotes_form::print_notes() {
     quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
 }
 
-void Tnotes_form::printer_setup() {
-    quillon::printer_setup(this, *printer_);
-}
+void Tnotes_form::printer_setup() { quillon::printer_setup(this, *printer_); }
 
 void Tnotes_form::copy_selected_text() {
     html_view_->copy_selection();
