@@ -3,6 +3,7 @@
 #include "notes/notes_host.h"
 #include "notes/notes_printing.h"
 #include "notes/text_size.h"
+#include "platform/folder_files.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "platform/shell.h"
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <optional>
 
 namespace quillon {
 
@@ -204,8 +206,13 @@ bool Tnotes_form::shell_open(const QString& target) {
     return shell_open(target, QString());
 }
 
+// Files of the program's folder open only where they really lie inside it: a companion file
+// may be a symbolic link to anywhere. Web addresses go as they are.
 bool Tnotes_form::shell_open(const QString& target, const QString& parameters) {
-    return DesktopLaunchSeams::shell_open(target, parameters);
+    if (!target.startsWith(program_folder_))
+        return DesktopLaunchSeams::shell_open(target, parameters);
+    const std::optional<QString> real = real_path_inside(program_folder_, target);
+    return real && DesktopLaunchSeams::shell_open(*real, parameters);
 }
 
 void Tnotes_form::show_plain_message(const QString& text) {
@@ -239,9 +246,7 @@ void Tnotes_form::print_notes() {
     quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
 }
 
-void Tnotes_form::printer_setup() {
-    quillon::printer_setup(this, *printer_);
-}
+void Tnotes_form::printer_setup() { quillon::printer_setup(this, *printer_); }
 
 void Tnotes_form::copy_selected_text() {
     html_view_->copy_selection();

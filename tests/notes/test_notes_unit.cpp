@@ -352,3 +352,23 @@ TEST_F(NotesWindow, ResizingKeepsTheReadingPlace) {
         EXPECT_EQ(top_block_number(), top) << width;
     }
 }
+
+// Companion files that are symbolic links out of the folder fail as missing ones do: the
+// codec installer named by a page's install_codec link starts only from inside the folder.
+TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
+    const OddFolder odd;
+    OddFolder::write_probe(odd.path + "video_tscc.exe");
+    notes = std::make_unique<Tnotes_form>(&host.window, host, controller, odd.path);
+    EXPECT_TRUE(notes->html_viewHotSpotClick("install_codec"));
+    EXPECT_TRUE(quillon::testing::wait_until(
+        [&] { return QFile::exists(odd.path + "video_tscc.exe.ran"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(messages.isEmpty());
+
+    OddFolder::write_probe(odd.outside + "probe");
+    ASSERT_TRUE(QFile::remove(odd.path + "video_tscc.exe"));
+    ASSERT_TRUE(QFile::link(odd.outside + "probe", odd.path + "video_tscc.exe"));
+    EXPECT_TRUE(notes->html_viewHotSpotClick("install_codec"));
+    EXPECT_EQ(messages, QStringList{"ERROR\r\rCodec installation file is not available."});
+    EXPECT_FALSE(quillon::testing::wait_until(
+        [&] { return QFile::exists(odd.outside + "probe.ran"); }, std::chrono::seconds(2)));
+}

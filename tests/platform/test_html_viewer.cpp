@@ -624,6 +624,23 @@ TEST_F(HtmlViewerTest, ClickRaisesTheLinkTextAndUnhandledAnchorsScroll) {
     EXPECT_EQ(top_text(), "para 150");
 }
 
+// With the keyboard focus on the viewer, Qt marks a clicked link as the focused one, which
+// selects its text while the button comes up; that is no drag and still a click.
+TEST_F(HtmlViewerTest, ClickCountsAlsoWithTheFocusOnTheViewer) {
+    viewer_.load_html_lines({"<p><a href=\"_page.htm\">page link</a> other words</p>"});
+    QStringList clicked;
+    viewer_.on_hot_spot_click = [&](const QString& link) {
+        clicked << link;
+        return true;
+    };
+    viewer_.show();
+    QApplication::setActiveWindow(&viewer_);
+    viewer_.setFocus();
+    ASSERT_TRUE(viewer_.hasFocus());
+    click(point_on("link"));
+    EXPECT_EQ(clicked, QStringList({"_page.htm"}));
+}
+
 TEST_F(HtmlViewerTest, FailuresOfTheClickHandlerReachTheErrorReport) {
     viewer_.load_html_lines({"<p><a href=\"_missing.htm\">page</a></p>"});
     viewer_.on_hot_spot_click = [](const QString& link) -> bool {
