@@ -10,6 +10,7 @@
 #include "player/transport_button.h"
 #include "player/window_placement.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -439,7 +440,13 @@ bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tmovie_form::set_player_caption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    const QString title = QString::fromStdString(caption);
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    // The window's name is its caption; Qt does not announce a new caption by itself.
+    QAccessibleEvent name_changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name_changed);
 }
 
 void Tmovie_form::set_notes_caption(const std::string& caption) {

@@ -1,7 +1,8 @@
 // The running program as a screen reader meets it: its AT-SPI tree read with pyatspi under
 // Xvfb, in a private D-Bus session with its own accessibility bus. Every control has a name,
 // the bullet buttons say what they do, the slider tells its frame, the notes viewer gives its
-// text, and a frame step is announced through the status line's and notes caption's names.
+// text, and a frame step is announced through the names of the status line and of both
+// windows (their captions).
 
 #include "support/program_driver.h"
 
@@ -84,7 +85,7 @@ TEST_F(AccessibilityTree, AScreenReaderFindsNamedControlsTheNotesTextAndTheAnnou
     EXPECT_TRUE(report.notes_text.contains("Start here")) << report.notes_text.toStdString();
     EXPECT_TRUE(report.notes_text.contains("Open the sheet.")) << report.notes_text.toStdString();
 
-    // The Right key steps to frame 1: the status line and the notes caption say so.
+    // The Right key steps to frame 1: the status line and both captions say so.
     const auto heard = [&](const QString& role, const QString& start) {
         for (const QString& change : report.name_changes)
             if (change.startsWith(role + u'\t' + start))
@@ -93,6 +94,8 @@ TEST_F(AccessibilityTree, AScreenReaderFindsNamedControlsTheNotesTextAndTheAnnou
     };
     EXPECT_TRUE(heard("label", "frame 1 ")) << report.name_changes.join('\n').toStdString();
     EXPECT_TRUE(heard("frame", " notes          video paused at frame 1"))
+        << report.name_changes.join('\n').toStdString();
+    EXPECT_TRUE(heard("filler", "    Quillon  video  -  paused  at  frame  1"))
         << report.name_changes.join('\n').toStdString();
 }
 
