@@ -11,6 +11,7 @@
 #include "player/window_placement.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -567,6 +568,11 @@ int Tmovie_form::scrollbox_client_height() const {
 
 int Tmovie_form::player_client_width() const {
     return width();
+}
+
+QAccessibleInterface* accessible_player_window(const QString&, QObject* object) {
+    auto* form = dynamic_cast<Tmovie_form*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
 } // namespace quillon

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <memory>
 
+class QAccessibleInterface;
 class QLabel;
 class QScrollArea;
 class QSlider;
@@ -160,5 +161,9 @@ private:
     bool activating_ = false;
     bool closing_ = false;
 };
+
+// A factory for QAccessible::installFactory: assistive tools see the player window as a
+// window (a plain top-level widget would pass for a filler); nothing for other objects.
+QAccessibleInterface* accessible_player_window(const QString& class_name, QObject* object);
 
 } // namespace quillon

@@ -67,6 +67,8 @@ TEST_F(AccessibilityTree, AScreenReaderFindsNamedControlsTheNotesTextAndTheAnnou
 
     ASSERT_TRUE(find_node(report, "application", "Quillon video player"))
         << result.output.toStdString();
+    EXPECT_TRUE(find_node(report, "frame", "    Quillon  video  -  paused  at  frame  0"))
+        << "the player window is a frame named by its caption";
     for (const char* button :
          {"play or pause", "jump to next note", "first or final frame", "options", "notes", "help"})
         EXPECT_TRUE(find_node(report, "push button", button)) << button;
@@ -95,7 +97,7 @@ TEST_F(AccessibilityTree, AScreenReaderFindsNamedControlsTheNotesTextAndTheAnnou
     EXPECT_TRUE(heard("label", "frame 1 ")) << report.name_changes.join('\n').toStdString();
     EXPECT_TRUE(heard("frame", " notes          video paused at frame 1"))
         << report.name_changes.join('\n').toStdString();
-    EXPECT_TRUE(heard("filler", "    Quillon  video  -  paused  at  frame  1"))
+    EXPECT_TRUE(heard("frame", "    Quillon  video  -  paused  at  frame  1"))
         << report.name_changes.join('\n').toStdString();
 }
 
