@@ -11,6 +11,7 @@
 #include "player/command_line.h"
 #include "player/movie_unit.h"
 
+#include <QAccessible>
 #include <QMessageBox>
 #include <QTextStream>
 #include <chrono>
@@ -88,6 +89,7 @@ int run_player(char* program_path, const QString& folder_argument) {
     char* qt_argv[] = {program_path, nullptr};
     quillon::QuillonApplication app(qt_argc, qt_argv);
     set_application_facts();
+    QAccessible::installFactory(quillon::accessible_player_window);
 
     std::unique_ptr<quillon::MpvVideo> video;
     try {

@@ -199,7 +199,7 @@ private:
         }
         for (int line : lines_with_invalid_bytes(page.bytes, page.decoded.encoding))
             report(path, line,
-                   QStringLiteral("bytes that are not valid %1")
+                   QStringLiteral("bytes that are not valid in the page's encoding (%1)")
                        .arg(QString::fromLatin1(page.decoded.encoding)));
         check_anchor_cases(path, page);
         if (path == folder_ + notes_name)

@@ -10,6 +10,8 @@
 #include "player/transport_button.h"
 #include "player/window_placement.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -503,7 +505,13 @@ bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tmovie_form::set_player_caption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+    const QString title = QString::fromStdString(caption);
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    // The window's name is its caption; Qt does not announce a new caption by itself.
+    QAccessibleEvent name_changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name_changed);
 }
 
 void Tmovie_form::set_notes_caption(const std::string& caption) {
@@ -624,6 +632,11 @@ int Tmovie_form::scrollbox_client_height() const {
 
 int Tmovie_form::player_client_width() const {
     return width();
+}
+
+QAccessibleInterface* accessible_player_window(const QString&, QObject* object) {
+    auto* form = dynamic_cast<Tmovie_form*>(object);
+    return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
 } // namespace quillon

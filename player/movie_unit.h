@@ -14,6 +14,7 @@
 #include <exception>
 #include <memory>
 
+class QAccessibleInterface;
 class QLabel;
 class QScrollArea;
 class QSlider;
@@ -174,5 +175,9 @@ private:
     bool activating_ = false;
     bool closing_ = false;
 };
+
+// A factory for QAccessible::installFactory: assistive tools see the player window as a
+// window (a plain top-level widget would pass for a filler); nothing for other objects.
+QAccessibleInterface* accessible_player_window(const QString& class_name, QObject* object);
 
 } // namespace quillon

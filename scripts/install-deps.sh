@@ -13,7 +13,7 @@ packages=(
   poppler-utils fonts-liberation2 fonts-dejavu-core
   libglib2.0-bin desktop-file-utils xdg-utils
   openbox appstream
-  at-spi2-core python3-pyatspi dbus
+  at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm
 )
 

@@ -112,6 +112,9 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
          "more.htm", 2, "link '#x' goes to no anchor of this page"},
         {"missing file", notes_line(6, "<p><a href=\"exercise.txt\">exercise</a></p>"),
          "video_notes.htm", 6, "link 'exercise.txt' opens a file that does not exist"},
+        // Only the exact command words are commands: "Play" names a file of the folder.
+        {"command word in the wrong case", notes_line(6, "<p><a href=\"Play\">play</a></p>"),
+         "video_notes.htm", 6, "link 'Play' opens a file that does not exist"},
         {"file outside the folder", notes_line(6, "<p><a href=\"../exercise.txt\">x</a></p>"),
          "video_notes.htm", 6, "link '../exercise.txt' opens a file outside the tutorial folder"},
         {"program with the executable bit",
@@ -139,14 +142,14 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
          },
          "video_notes.htm", 7, "image 'escape.png' lies outside the tutorial folder"},
         {"byte unassigned in Windows-1252", notes_line(6, "<p>caf\xe9 \x81</p>"), "video_notes.htm",
-         6, "bytes that are not valid windows-1252"},
+         6, "bytes that are not valid in the page's encoding (windows-1252)"},
         {"broken UTF-8",
          [](const CleanTutorial& t) {
              t.replace_line("video_notes.htm", 1,
                             "<html><head><meta charset=\"utf-8\"></head><body>");
              t.replace_line("video_notes.htm", 6, "<p>caf\xc3\xa9 caf\xe9</p>");
          },
-         "video_notes.htm", 6, "bytes that are not valid utf-8"},
+         "video_notes.htm", 6, "bytes that are not valid in the page's encoding (utf-8)"},
         {"missing companion page",
          [](const CleanTutorial& t) { t.folder.remove("video_no_codec.htm"); },
          "video_no_codec.htm", 1, "companion page is missing"},

@@ -36,6 +36,8 @@ protected:
         set_message_hooks({[](const QString&) {}, [](const QString&) { return false; },
                            [](const QString&) {
                            }});
+        // As the program does, before any window exists.
+        QAccessible::installFactory(accessible_player_window);
         auto picture = std::make_unique<QWidget>();
         form = std::make_unique<Tmovie_form>(video, picture.release());
         notes = std::make_unique<Tnotes_form>(form.get(), *form, form->controller(), folder.path());
@@ -49,6 +51,7 @@ protected:
     void TearDown() override {
         notes.reset();
         form.reset();
+        QAccessible::removeFactory(accessible_player_window);
         set_default_message_hooks_for_tests();
     }
 
@@ -99,6 +102,14 @@ TEST_F(Accessibility, EveryControlOfBothWindowsHasANameAndADescription) {
              &form->active_movie(), notes.get(), &notes->html_view(), &notes->bottom_statusbar()})
         EXPECT_NE(std::find(seen.begin(), seen.end(), control), seen.end())
             << control->metaObject()->className() << " is not in the accessible tree";
+}
+
+TEST_F(Accessibility, ThePlayerWindowIsAWindowNamedByItsCaption) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "    Quillon  video  -  paused  at  frame  0");
+    EXPECT_EQ(accessible_player_window("QWidget", &form->status_bar()), nullptr);
 }
 
 TEST_F(Accessibility, ButtonsSayWhatTheyDo) {

@@ -29,3 +29,9 @@ if(TEST program_install)
     set_tests_properties(program_install PROPERTIES
         FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
 endif()
+
+# A screen reader's view: the AT-SPI tree of the running program in a private D-Bus session.
+if(TEST program_accessibility_tree)
+    set_tests_properties(program_accessibility_tree PROPERTIES
+        FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
+endif()

@@ -3,9 +3,13 @@
 // and a tutorial folder, or a file in it, named on the command line is the one it plays,
 // wherever the program itself lies.
 
+#include "player/window_placement.h"
 #include "support/program_driver.h"
 
+#include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace quillon::testing {
@@ -100,6 +104,56 @@ TEST_F(CommandLinePlay, PlaysTheFolderOrTheFolderOfTheFileNamed) {
         EXPECT_EQ(program->wait_for_paused_frame(40, 5s), 40)
             << "caption \"" << program->caption().toStdString() << "\"";
     }
+}
+
+// The restart_video link starts a new copy on the same folder: the program lies elsewhere,
+// so the new copy finds the video only if the folder was passed on.
+TEST_F(CommandLinePlay, RestartPassesTheFolderOn) {
+    ProgramFolder folder(QStringLiteral("restarted tutorial"));
+    folder.add_test_video(QString::fromLatin1(intra_video.name));
+    folder.write_file("video_notes.htm",
+                      "<html><body><p style=\"font-size: 24pt\"><a name=\"00000_0\" "
+                      "href=\"restart_video\">RESTART RESTART RESTART</a></p></body></html>");
+    const auto program = start(folder, folder.parent_path(), {folder.path()}, program_path);
+    ASSERT_TRUE(program);
+    ASSERT_EQ(program->wait_for_paused_frame(0, 60s), 0);
+
+    // The link stands at the top left of the notes window's page.
+    const QSize client = program->window_size();
+    const int scrollbox_height = client.height() - 54;
+    const QPoint link{notes_window_left(client.width(), 304, scrollbox_height) + 40, 48};
+    program->move_pointer(link);
+    QThread::msleep(300);
+    program->press(link);
+    QThread::msleep(300);
+    program->release(link);
+    // (The driver learns of the end of the process through the event loop.)
+    ASSERT_TRUE(wait_until(
+        [&] {
+            QCoreApplication::processEvents();
+            return !program->running();
+        },
+        20s))
+        << "the first copy did not close\n"
+        << program->log().toStdString();
+
+    const ToolResult found = display().run(
+        "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^    Quillon  video"}, 60s);
+    ASSERT_TRUE(found.finished && found.exit_code == 0) << "no new copy appeared";
+    const QString window = QString::fromLatin1(found.output.split('\n').first().trimmed());
+    const ToolResult pid = display().run("xdotool", {"getwindowpid", window});
+    const qint64 new_copy = pid.output.trimmed().toLongLong();
+    QString caption;
+    const bool opened = wait_until(
+        [&] {
+            const ToolResult name = display().run("xdotool", {"getwindowname", window});
+            caption = QString::fromUtf8(name.output).chopped(name.output.endsWith('\n') ? 1 : 0);
+            return paused_frame_in_caption(caption) == 0;
+        },
+        60s);
+    if (new_copy > 0)
+        ::kill(pid_t(new_copy), SIGTERM); // started by the first copy, not by the driver
+    EXPECT_TRUE(opened) << "the new copy did not open the tutorial's video";
 }
 
 } // namespace
