@@ -2,6 +2,8 @@
 
 #include "player/note_index.h"
 
+#include <QDir>
+
 #include <string_view>
 
 namespace quillon {
@@ -40,11 +42,20 @@ bool is_web_address(const QString& src) {
     return start == u"HTTP" || start == u"http";
 }
 
-// Web addresses open as they are; every other text names a file of the program's folder.
+// Whether a path named relative to the folder stays inside it (or is the folder itself):
+// a page's link may not climb out of its tutorial ("../../usr/bin/...").
+bool stays_in_folder(const QString& folder, const QString& relative) {
+    const QString base = QDir::cleanPath(folder);
+    const QString path = QDir::cleanPath(folder + relative);
+    return path == base || path.startsWith(base.endsWith(u'/') ? base : base + u'/');
+}
+
+// Web addresses open as they are; every other text names a file of the program's folder,
+// and a text that leads out of the folder opens nothing and fails like a missing file.
 void open_on_desktop(LinkTargets& targets, const QString& src) {
     const bool web = is_web_address(src);
     const QString target = web ? src : targets.program_folder() + src;
-    if (targets.shell_open(target))
+    if ((web || stays_in_folder(targets.program_folder(), src)) && targets.shell_open(target))
         return;
     QString message = QStringLiteral("ERROR") + carriage_return + carriage_return + target +
                       carriage_return + carriage_return +

@@ -97,6 +97,14 @@ TEST(HotSpotClick, DispatchesEachLinkForm) {
          true,
          {"shell " + folder + "no such words", "message " + error_text(folder + "no such words")}},
         {"", true, true, {"shell " + folder}},
+        // A file of the folder, never one outside it: nothing is opened or started.
+        {"../../usr/bin/xterm",
+         true,
+         true,
+         {"message " + error_text(folder + "../../usr/bin/xterm")}},
+        {"notes/../../x.htm", true, true, {"message " + error_text(folder + "notes/../../x.htm")}},
+        {"notes/../video_help.htm", true, true, {"shell " + folder + "notes/../video_help.htm"}},
+        {"..", true, true, {"message " + error_text(folder + "..")}},
     };
     for (const auto& c : cases) {
         RecordingTargets targets(c.shell_succeeds);
