@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "player/note_index.h"
 
+#include <QDir>
 #include <QStringList>
 #include <cstdint>
 #include <string_view>
@@ -27,6 +28,7 @@ struct RecordingTargets : LinkTargets {
     QStringList calls;
     std::int64_t frame = -1;
     QString text;
+    QString message;
 
     void seek_to_frame(std::int64_t f) override {
         calls << QStringLiteral("seek");
@@ -46,10 +48,9 @@ struct RecordingTargets : LinkTargets {
         text = target;
         return shell_answer;
     }
-    void show_plain_message(const QString& message) override {
+    void show_plain_message(const QString& text_shown) override {
         calls << QStringLiteral("message");
-        check(message.startsWith(QStringLiteral("ERROR\r\r") + text + QStringLiteral("\r\r")),
-              "the failure names the target", message);
+        message = text_shown;
     }
     QString program_folder() const override { return folder; }
 };
@@ -83,8 +84,20 @@ void check_dispatch(const QString& src, bool shell_answer) {
         const QStringList expected =
             shell_answer ? QStringList{QStringLiteral("shell")}
                          : QStringList{QStringLiteral("shell"), QStringLiteral("message")};
+        const QString target = web ? src : folder + src;
+        check(!targets.calls.contains(QStringLiteral("message")) ||
+                  targets.message.startsWith(QStringLiteral("ERROR\r\r") + target +
+                                             QStringLiteral("\r\r")),
+              "the failure names the target", src);
+        const QString inside = QDir::cleanPath(target);
+        if (!web && inside != QDir::cleanPath(folder) &&
+            !inside.startsWith(QDir::cleanPath(folder) + u'/')) {
+            check(targets.calls == QStringList{QStringLiteral("message")},
+                  "nothing outside the folder is opened", src);
+            return;
+        }
         check(targets.calls == expected, "other links go to the desktop", src);
-        check(targets.text == (web ? src : folder + src), "desktop target", src);
+        check(targets.text == target, "desktop target", src);
     }
 }
 

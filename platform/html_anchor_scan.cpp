@@ -316,8 +316,13 @@ ScannedHtml scan_html_anchors(const QString& page) {
 QStringList unique_sorted_anchor_names(const std::vector<AnchorSite>& sites) {
     QHash<QString, QString> by_folded;
     by_folded.reserve(qsizetype(sites.size()));
-    for (const AnchorSite& site : sites)
+    for (const AnchorSite& site : sites) {
+        // The list has one name per line: a name with a line break in it would read as
+        // several names there, none of them the page's.
+        if (site.name.contains(u'\n') || site.name.contains(u'\r'))
+            continue;
         by_folded.insert(site.name.toCaseFolded(), site.name);
+    }
     QStringList names = by_folded.values();
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = QString::compare(a, b, Qt::CaseInsensitive);

@@ -28,7 +28,9 @@ struct ScannedHtml {
 ScannedHtml scan_html_anchors(const QString& page);
 
 // One entry per name compared without regard to case (the later site wins), sorted
-// without regard to case: the list the notes window shows its anchors by.
+// without regard to case: the list the notes window shows its anchors by. It has one name
+// per line, so names with a line break in them are left out (the viewer still scrolls to
+// them).
 QStringList unique_sorted_anchor_names(const std::vector<AnchorSite>& sites);
 
 } // namespace quillon

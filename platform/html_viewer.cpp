@@ -7,6 +7,7 @@
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
 #include "platform/layout_resolution.h"
+#include "platform/messages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 
 namespace quillon {
 namespace {
@@ -441,8 +443,11 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
         return;
     visited_links_.insert(link);
     update_link_colours();
-    const bool handled = on_hot_spot_click && on_hot_spot_click(link);
-    if (!handled && link.startsWith(u'#'))
+    // A failing handler is reported here: a failure must not unwind through Qt's event
+    // delivery, which is not made for it (it leaks the event copies it holds).
+    std::optional<bool> handled;
+    report_errors([&] { handled = on_hot_spot_click && on_hot_spot_click(link); });
+    if (handled == false && link.startsWith(u'#'))
         scroll_to_anchor(link.mid(1));
 }
 

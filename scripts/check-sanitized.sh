@@ -6,12 +6,14 @@
 # process writes its reports to files under <build>/sanitizer-reports, and a report file
 # found after the tests is a failure.
 #
-# Usage: check-sanitized.sh [BUILD_DIR] [JOBS]
+# Usage: check-sanitized.sh [BUILD_DIR] [JOBS] [CTEST_ARGUMENTS...]
+# (for example `-R platform_` to run some of the tests only)
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build-sanitized}
 jobs=${2:-3}
+shift $(($# < 2 ? $# : 2))
 case $build in /*) ;; *) build=$here/$build ;; esac
 
 compiler=${QUILLON_SANITIZE_CXX:-clang++-14}
@@ -29,12 +31,12 @@ reports=$build/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
 supp=$here/scripts/sanitizers
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp:log_path=$reports/ubsan"
 
 status=0
-(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900) || status=$?
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 "$@") || status=$?
 tested=$(date +%s)
 
 shopt -s nullglob

@@ -9,7 +9,7 @@ packages=(
   libmpv-dev libgumbo-dev
   ffmpeg
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils fonts-liberation2 fonts-dejavu-core
   libglib2.0-bin desktop-file-utils xdg-utils
   openbox appstream

@@ -187,6 +187,9 @@ TEST_F(HtmlViewerTest, AnchorNamesFollowTheListRules) {
         // Empty names count for nothing; trailing empty anchors count.
         {"<a name=\"\"></a><a name=\"#\"></a><p>x</p><a name=\"end\"></a>", "END"},
         {"<p>no anchors</p>", ""},
+        // The list has one name per line: names with line breaks stay out of it, so that
+        // no piece of one passes for a note.
+        {"<a name=\"00000_0\"></a><a name=\"x\n00150_a\">x</a><p id=\"a\r\nb\">y</p>", "00000_0"},
     };
     for (const Case& c : cases) {
         viewer_.load_html_lines({c.html});

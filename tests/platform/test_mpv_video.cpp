@@ -421,7 +421,8 @@ TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {
         if (v.count(Event::position) != 1)
             return;
         in_first_tick = true;
-        QTimer::singleShot(0, [&] { in_first_tick = false; });
+        // Tied to the video, so that it cannot fire after the test has ended.
+        QTimer::singleShot(0, &v.video, [&] { in_first_tick = false; });
         v.video.play();
     };
     v.video.set_events({

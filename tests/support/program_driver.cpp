@@ -2,6 +2,7 @@
 #include "support/test_temp.h"
 
 #include "support/frame_code.h"
+#include "support/x11_close.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,6 +263,10 @@ bool RunningProgram::running() const {
     return process_->state() == QProcess::Running;
 }
 
+qint64 RunningProgram::process_id() const {
+    return process_->processId();
+}
+
 QString RunningProgram::log() const {
     QFile file(log_path_);
     if (!file.open(QIODevice::ReadOnly))
@@ -447,6 +452,19 @@ QStringList RunningProgram::popup_windows() const {
             popups << id;
     }
     return popups;
+}
+
+bool RunningProgram::close_window() const {
+    return request_window_close(display_.name(), window_);
+}
+
+std::optional<int> RunningProgram::wait_for_exit(std::chrono::milliseconds timeout) {
+    if (process_->state() != QProcess::NotRunning &&
+        !process_->waitForFinished(static_cast<int>(timeout.count())))
+        return std::nullopt;
+    if (process_->exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process_->exitCode();
 }
 
 // --- PlayerLayout ----------------------------------------------------------------------------

@@ -107,6 +107,7 @@ public:
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     bool running() const;
+    qint64 process_id() const;
     // What the program wrote to its standard output and error so far.
     QString log() const;
 
@@ -159,6 +160,12 @@ public:
 
     // Ids of the mapped override-redirect windows on the display (popup menus and the like).
     QStringList popup_windows() const;
+
+    // Asks the player window to close, as its close box does; false when it cannot be asked.
+    bool close_window() const;
+    // Waits for the program to end by itself; its exit code when it returned from main
+    // normally in time, nullopt when it still runs or was ended by a signal.
+    std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = 30s);
 
 private:
     ToolResult xdotool(const QStringList& arguments) const;

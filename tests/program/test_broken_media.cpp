@@ -1,0 +1,148 @@
+// The real program on damaged and odd videos (made by scripts/make-broken-videos.sh): it
+// never crashes or hangs on one. A video that cannot be played leaves the bare caption and
+// disabled transport, as a missing video does; one that opens stands at frame 0 and its
+// ends and notes can be reached. Either way the notes window and the options menu still
+// answer, and the program closes cleanly when its window is closed.
+
+#include "support/program_driver.h"
+
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace quillon::testing {
+namespace {
+
+enum class Outcome { opens, stays_closed };
+
+struct BrokenVideo {
+    const char* file;
+    Outcome outcome;
+    bool numbered; // the picture carries the frame number
+};
+
+void PrintTo(const BrokenVideo& video, std::ostream* os) {
+    *os << video.file;
+}
+
+const BrokenVideo broken_videos[] = {
+    {"empty.avi", Outcome::stays_closed, false}, {"header-only.avi", Outcome::stays_closed, false},
+    {"cut-10.avi", Outcome::opens, true},        {"cut-50.avi", Outcome::opens, true},
+    {"cut-90.avi", Outcome::opens, true},        {"jpeg.avi", Outcome::stays_closed, false},
+    {"text.avi", Outcome::stays_closed, false},  {"matroska.avi", Outcome::opens, true},
+    {"mp4.avi", Outcome::opens, true},           {"audio-only.avi", Outcome::stays_closed, false},
+    {"one-frame.avi", Outcome::opens, true},     {"zero-frames.avi", Outcome::stays_closed, false},
+    {"variable-rate.avi", Outcome::opens, true}, {"huge-size.avi", Outcome::opens, false},
+    {"4k.avi", Outcome::opens, false},
+};
+
+const std::vector<QString> notes = {"00000_0", "00005_0", "00020_0"};
+
+class BrokenMedia : public ProgramTest, public ::testing::WithParamInterface<BrokenVideo> {
+protected:
+    std::unique_ptr<RunningProgram> start_on(const BrokenVideo& video) {
+        folder_ = make_tutorial(nullptr, notes);
+        QFile source(QStringLiteral(QUILLON_BINARY_DIR "/broken-videos/") +
+                     QString::fromLatin1(video.file));
+        if (!source.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no " << source.fileName().toStdString()
+                          << " (made by the broken_videos fixture)";
+            return nullptr;
+        }
+        folder_->write_file(QStringLiteral("video_video.avi"), source.readAll());
+        return start(*folder_);
+    }
+
+    std::unique_ptr<ProgramFolder> folder_;
+};
+
+std::string context(const RunningProgram& program) {
+    return "caption \"" + program.caption().toStdString() + "\"; program output:\n" +
+           program.log().toStdString();
+}
+
+// The ends of an opened video and its notes: End (nothing to do on a single frame), Home,
+// and the next note when the video reaches it.
+void expect_navigation(const RunningProgram& program, const BrokenVideo& video) {
+    program.key(QStringLiteral("End"));
+    const int last =
+        program.wait_for_paused_frame([](int frame) { return frame > 0; }, 10s).value_or(0);
+    if (last > 0) {
+        program.key(QStringLiteral("Home"));
+        ASSERT_EQ(program.wait_for_paused_frame(0, 10s), 0) << context(program);
+    }
+    if (video.numbered)
+        EXPECT_EQ(program.wait_for_shown_frame(0, 5s), 0);
+    if (last >= 5) {
+        program.key(QStringLiteral("Insert"));
+        EXPECT_EQ(program.wait_for_paused_frame(5, 10s), 5) << context(program);
+    }
+}
+
+// N hides the notes window and shows it again: the picture of the window changes and
+// comes back.
+void expect_notes_toggle(const RunningProgram& program) {
+    const QImage before = program.screenshot();
+    ASSERT_FALSE(before.isNull());
+    program.key(QStringLiteral("n"));
+    EXPECT_TRUE(wait_until([&] { return program.screenshot() != before; }, 5s))
+        << "N did not change the notes window";
+    program.key(QStringLiteral("n"));
+    EXPECT_TRUE(wait_until([&] { return program.screenshot() == before; }, 5s))
+        << "a second N did not bring the notes window back";
+}
+
+void expect_options_menu(const RunningProgram& program) {
+    const qsizetype before = program.popup_windows().size();
+    program.key(QStringLiteral("o"));
+    EXPECT_TRUE(wait_until([&] { return program.popup_windows().size() > before; }, 5s))
+        << "O opened no menu";
+    program.key(QStringLiteral("Escape"));
+    EXPECT_TRUE(wait_until([&] { return program.popup_windows().size() == before; }, 5s))
+        << "Escape left the menu open";
+}
+
+TEST_P(BrokenMedia, NoCrashSensibleCaptionNotesAndMenuWorkAndItClosesCleanly) {
+    const BrokenVideo& video = GetParam();
+    auto program = start_on(video);
+    ASSERT_TRUE(program);
+
+    if (video.outcome == Outcome::opens) {
+        ASSERT_EQ(program->wait_for_paused_frame(0, 60s), 0) << context(*program);
+        program->focus();
+        expect_navigation(*program, video);
+    } else {
+        // Given the time an openable video takes to open, the caption stays the bare title.
+        const auto [caption, changed] = program->wait_for_caption(
+            [](const QString& text) { return text != player_caption; }, 8s);
+        EXPECT_FALSE(changed) << context(*program);
+        program->focus();
+        program->key(QStringLiteral("space"));
+        program->key(QStringLiteral("End"));
+        QThread::msleep(500);
+        EXPECT_EQ(program->caption(), player_caption);
+    }
+    ASSERT_TRUE(program->running()) << program->log().toStdString();
+
+    expect_notes_toggle(*program);
+    expect_options_menu(*program);
+    ASSERT_TRUE(program->running()) << program->log().toStdString();
+
+    ASSERT_TRUE(program->close_window());
+    const std::optional<int> exit_code = program->wait_for_exit(30s);
+    EXPECT_EQ(exit_code, 0) << "the program did not end cleanly; output:\n"
+                            << program->log().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Videos, BrokenMedia, ::testing::ValuesIn(broken_videos),
+                         [](const ::testing::TestParamInfo<BrokenVideo>& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(0, name.find('.'));
+                             for (char& c : name)
+                                 if (c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+} // namespace
+} // namespace quillon::testing
