@@ -71,8 +71,9 @@ void expect_navigation(const RunningProgram& program, const BrokenVideo& video) 
         program.key(QStringLiteral("Home"));
         ASSERT_EQ(program.wait_for_paused_frame(0, 10s), 0) << context(program);
     }
-    if (video.numbered)
+    if (video.numbered) {
         EXPECT_EQ(program.wait_for_shown_frame(0, 5s), 0);
+    }
     if (last >= 5) {
         program.key(QStringLiteral("Insert"));
         EXPECT_EQ(program.wait_for_paused_frame(5, 10s), 5) << context(program);
