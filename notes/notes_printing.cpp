@@ -12,12 +12,13 @@ namespace quillon {
 
 HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
                                  QStringList& header_lines) {
-    return [&html_view, &print_page_count, &header_lines](HtmlViewer& header_viewer,
-                                                          int page_number, bool) {
+    // The title of the page the job began with: another page may be loaded while it runs.
+    const QString title = html_view.document_title();
+    return [title, &print_page_count, &header_lines](HtmlViewer& header_viewer, int page_number,
+                                                     bool) {
         const QDateTime now = QDateTime::currentDateTime();
-        header_lines =
-            print_header_lines(print_header_date(now), print_header_time(now),
-                               html_view.document_title(), page_number, print_page_count);
+        header_lines = print_header_lines(print_header_date(now), print_header_time(now), title,
+                                          page_number, print_page_count);
         header_viewer.load_html_lines(header_lines);
     };
 }

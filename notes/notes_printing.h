@@ -22,8 +22,9 @@ struct PrintChoice {
     int to_page = 1;
 };
 
-// The header of every page: rebuilds header_lines (date and time read now, the title of
-// html_view, "page N of print_page_count") and loads them into the header viewer.
+// The header of every page: rebuilds header_lines (date and time read now, the title that
+// html_view shows when the header is made, "page N of print_page_count") and loads them into
+// the header viewer.
 HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
                                  QStringList& header_lines);
 

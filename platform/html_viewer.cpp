@@ -80,6 +80,10 @@ void HtmlViewer::set_pixels_per_inch(int ppi) {
     process_pixels_per_inch = std::max(1, ppi);
 }
 
+int HtmlViewer::page_pixels_per_inch() const {
+    return page_ ? page_->device->pixels_per_inch() : pixels_per_inch();
+}
+
 void HtmlViewer::set_print_scale(double scale) {
     print_scale_ = std::clamp(scale, 0.25, 4.0);
 }
@@ -121,7 +125,8 @@ void HtmlViewer::load_html_lines(const QStringList& lines) {
 
 void HtmlViewer::show_page(const QString& html, const QString& folder) {
     auto page = std::make_unique<Page>();
-    page->device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
+    page->device = std::make_unique<LayoutResolutionDevice>(
+        own_pixels_per_inch_ > 0 ? own_pixels_per_inch_ : pixels_per_inch());
     page->folder = folder;
 
     const ScannedHtml scanned = scan_html_anchors(html);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextBrowser>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -28,6 +29,11 @@ public:
 
     static int pixels_per_inch();
     static void set_pixels_per_inch(int ppi);
+    // Pages loaded from now on are laid out at this resolution, not the process-wide one
+    // (the header viewer of a print job keeps the job's resolution).
+    void set_own_pixels_per_inch(int ppi) { own_pixels_per_inch_ = std::max(1, ppi); }
+    // The resolution the page shown was laid out at.
+    int page_pixels_per_inch() const;
 
     // Loads, lays out and shows the file; "path#name" also goes to the anchor. Throws
     // UserError "Can't locate file: <path>" when the file cannot be read; the page stays.
@@ -91,6 +97,7 @@ private:
     QString loaded_file_;
     double print_scale_ = 1.0;
     int end_margin_ = 5;
+    int own_pixels_per_inch_ = 0; // 0: the process-wide resolution
     QString covered_link_;
     QString pressed_link_;
     QPoint press_position_;
