@@ -6,6 +6,7 @@
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
 #include "platform/layout_resolution.h"
+#include "platform/messages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -263,9 +264,14 @@ QString HtmlViewer::document_title() const {
     return page_ ? document()->metaInformation(QTextDocument::DocumentTitle) : QString();
 }
 
+// Called by Qt's layout: a failure ends at this boundary, and the resource is missing.
+QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
+    return report_errors_or(QVariant(), [&] { return load_resource(type, name); });
+}
+
 // Images and style sheets named relative to the page come from the page's folder; "\" in
 // a name separates folders as "/" does.
-QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
+QVariant HtmlViewer::load_resource(int type, const QUrl& name) {
     if (!page_ ||
         (type != QTextDocument::ImageResource && type != QTextDocument::StyleSheetResource))
         return QTextBrowser::loadResource(type, name);
@@ -329,15 +335,17 @@ void HtmlViewer::update_link_colours() {
 
 void HtmlViewer::mouseMoveEvent(QMouseEvent* event) {
     QTextBrowser::mouseMoveEvent(event);
-    set_covered_link(anchorAt(event->position().toPoint()));
+    report_errors([&] { set_covered_link(anchorAt(event->position().toPoint())); });
 }
 
 void HtmlViewer::mousePressEvent(QMouseEvent* event) {
-    pressed_link_.clear();
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
-        pressed_link_ = anchorAt(event->position().toPoint());
-        press_position_ = event->position().toPoint();
-    }
+    report_errors([&] {
+        pressed_link_.clear();
+        if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
+            pressed_link_ = anchorAt(event->position().toPoint());
+            press_position_ = event->position().toPoint();
+        }
+    });
     QTextBrowser::mousePressEvent(event);
 }
 
@@ -345,6 +353,10 @@ void HtmlViewer::mousePressEvent(QMouseEvent* event) {
 // that selected text. Unhandled "#name" links go to the anchor.
 void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
     QTextBrowser::mouseReleaseEvent(event);
+    report_errors([&] { click_link(event); });
+}
+
+void HtmlViewer::click_link(const QMouseEvent* event) {
     const QString link = pressed_link_;
     pressed_link_.clear();
     if (event->button() != Qt::LeftButton || link.isEmpty())
@@ -365,23 +377,23 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
 void HtmlViewer::focusInEvent(QFocusEvent* event) {
     QTextBrowser::focusInEvent(event);
     if (on_enter)
-        on_enter();
+        report_errors(on_enter);
 }
 
 void HtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (on_context_menu)
-        on_context_menu(event->globalPos());
+        report_errors([&] { on_context_menu(event->globalPos()); });
 }
 
 bool HtmlViewer::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave)
-        set_covered_link(QString());
+        report_errors([this] { set_covered_link(QString()); });
     return QTextBrowser::viewportEvent(event);
 }
 
 void HtmlViewer::leaveEvent(QEvent* event) {
-    set_covered_link(QString());
+    report_errors([this] { set_covered_link(QString()); });
     QTextBrowser::leaveEvent(event);
 }
 

@@ -86,6 +86,8 @@ protected:
 
 private:
     struct Page;
+    QVariant load_resource(int type, const QUrl& name);
+    void click_link(const QMouseEvent* event);
     void show_page(const QString& html, const QString& folder);
     void ensure_geometry();
     void ensure_layout();

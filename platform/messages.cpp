@@ -16,6 +16,11 @@ MessageHooks& hooks() {
     return installed;
 }
 
+std::function<void(const QString&)>& escaped_failure_hook() {
+    static std::function<void(const QString&)> installed;
+    return installed;
+}
+
 void centre_on_screen(QMessageBox& box) {
     box.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -53,6 +58,10 @@ void set_message_hooks(MessageHooks installed) {
     hooks() = std::move(installed);
 }
 
+void set_escaped_failure_hook(std::function<void(const QString& text)> hook) {
+    escaped_failure_hook() = std::move(hook);
+}
+
 void show_plain_message(const QString& text) {
     if (hooks().plain_message) {
         hooks().plain_message(text);
@@ -83,13 +92,28 @@ void show_error_report(const QString& text) {
     run_box(box);
 }
 
+namespace {
+
+// The report's text for what a handler threw.
+QString failure_text(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(std::move(failure));
+    } catch (const UserError& error) {
+        return error.text();
+    } catch (const std::exception& error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("Unknown failure");
+    }
+}
+
+} // namespace
+
 void report_errors(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const UserError& error) {
-        show_error_report(error.text());
-    } catch (const std::exception& error) {
-        show_error_report(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        show_error_report(failure_text(std::current_exception()));
     }
 }
 
@@ -98,10 +122,12 @@ QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(ar
 bool QuillonApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const UserError& error) {
-        show_error_report(error.text());
-    } catch (const std::exception& error) {
-        show_error_report(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        const QString text = failure_text(std::current_exception());
+        if (escaped_failure_hook())
+            escaped_failure_hook()(text);
+        else
+            show_error_report(text);
     }
     return false;
 }
