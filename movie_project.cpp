@@ -7,7 +7,6 @@
 #include "platform/mpv_video.h"
 #include "player/movie_unit.h"
 
-#include <QMessageBox>
 #include <clocale>
 #include <memory>
 
@@ -16,13 +15,6 @@ namespace {
 const char* const not_installed_message =
     "Windows Media Player is not currently installed on this computer. For more information "
     "and a download link, please click the ?HELP button and see the \"System Requirements\".";
-
-// Shown before any window exists, with an empty title, owned by no window.
-void show_not_installed_message() {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromLatin1(not_installed_message),
-                    QMessageBox::Ok);
-    box.exec();
-}
 
 } // namespace
 
@@ -39,7 +31,7 @@ int main(int argc, char** argv) {
     try {
         video = std::make_unique<quillon::MpvVideo>();
     } catch (const quillon::VideoUnavailable&) {
-        show_not_installed_message();
+        quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
         return 1;
     }
 

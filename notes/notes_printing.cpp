@@ -2,9 +2,9 @@
 
 #include "notes/print_header.h"
 #include "platform/html_viewer.h"
+#include "platform/printer_setup_dialog.h"
 
 #include <QDateTime>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -57,8 +57,7 @@ void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int&
 }
 
 void printer_setup(QWidget* parent, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, parent);
-    dialog.exec(); // OK sets the printer; Cancel leaves it as it was
+    run_printer_setup(parent, printer); // OK sets the printer; Cancel leaves it as it was
 }
 
 } // namespace quillon

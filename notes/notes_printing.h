@@ -36,7 +36,8 @@ void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintCho
 void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int& print_page_count,
                  QStringList& header_lines);
 
-// The printer-setup dialog; what it sets on the printer serves the next count and print.
+// The printer-setup dialog (printer, paper size, orientation); what it sets on the printer
+// serves the next count and print.
 void printer_setup(QWidget* parent, QPrinter& printer);
 
 } // namespace quillon

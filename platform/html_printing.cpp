@@ -166,9 +166,8 @@ void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
     const int first = std::max(first_page, 1);
     if (first > last)
         return;
-    const QString title = viewer.document_title();
-    if (!title.isEmpty())
-        printer.setDocName(title);
+    // Named after the title, or nothing for a page without one: never after the last job.
+    printer.setDocName(viewer.document_title());
     HeaderViewer header_viewer(g, viewer.page_pixels_per_inch());
     QPainter painter;
     if (!painter.begin(&printer))

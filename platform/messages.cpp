@@ -1,6 +1,7 @@
 #include "platform/messages.h"
 
 #include "platform/errors.h"
+#include "platform/window_title.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,17 +22,28 @@ std::function<void(const QString&)>& escaped_failure_hook() {
     return installed;
 }
 
-void centre_on_screen(QMessageBox& box) {
-    box.adjustSize();
+void centre_on_screen(QWidget& box) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         box.move(area.center() - box.rect().center());
     }
 }
 
+// A message box centred on the screen at the size it shows with: QMessageBox settles its
+// size only when it is shown, after QDialog has placed it.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        report_errors([this] { centre_on_screen(*this); });
+    }
+};
+
 int run_box(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
-    centre_on_screen(box);
     return box.exec();
 }
 
@@ -67,16 +79,27 @@ void show_plain_message(const QString& text) {
         hooks().plain_message(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, application_title(), displayable_text(text),
-                    QMessageBox::Ok);
+    CentredMessageBox box(QMessageBox::NoIcon, application_title(), displayable_text(text),
+                          QMessageBox::Ok);
     run_box(box);
+}
+
+void show_untitled_message(const QString& text) {
+    if (hooks().plain_message) {
+        hooks().plain_message(text);
+        return;
+    }
+    CentredMessageBox box(QMessageBox::NoIcon, QString(), displayable_text(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    clear_window_system_title(box);
+    box.exec();
 }
 
 bool confirm(const QString& text) {
     if (hooks().confirm)
         return hooks().confirm(text);
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), displayable_text(text),
-                    QMessageBox::Ok | QMessageBox::Cancel);
+    CentredMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), displayable_text(text),
+                          QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
     return run_box(box) == QMessageBox::Ok;
@@ -87,8 +110,8 @@ void show_error_report(const QString& text) {
         hooks().error_report(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, application_title(),
-                    displayable_text(with_full_stop(text)), QMessageBox::Ok);
+    CentredMessageBox box(QMessageBox::Critical, application_title(),
+                          displayable_text(with_full_stop(text)), QMessageBox::Ok);
     run_box(box);
 }
 

@@ -22,6 +22,10 @@ QString with_full_stop(const QString& text);
 // The plain message box: application title, no icon, one OK button, centred, modal.
 void show_plain_message(const QString& text);
 
+// A box for when the program cannot start: no caption (also where the window system would
+// show the application's name), no icon, one OK button, owned by no window, modal.
+void show_untitled_message(const QString& text);
+
 // The confirmation box: caption "Confirm", question icon, OK (default) and Cancel; Escape
 // and closing the box answer Cancel. True for OK.
 bool confirm(const QString& text);

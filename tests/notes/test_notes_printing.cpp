@@ -157,12 +157,17 @@ TEST_F(NotesPrintingTest, AllPagesPrintToTheEnd) {
 }
 
 TEST_F(NotesPrintingTest, OnePageWithoutTitle) {
+    load(paragraphs(3, "Titled before"));
+    count();
+    print_choice(false);
+    ASSERT_EQ(pdf_info("Title"), "Titled before");
     load(paragraphs(3, ""));
     EXPECT_EQ(count(), 1);
     print_choice(false);
     const QStringList pages = pdf_pages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("page 1 of 1"));
+    EXPECT_EQ(pdf_info("Title"), ""); // the job is not named after the one before
     EXPECT_EQ(header_lines_.value(4),
               R"(<TD ALIGN=CENTER><SPAN STYLE="FONT-SIZE:14PX;"></SPAN></TD>)");
 }

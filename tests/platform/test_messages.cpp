@@ -1,8 +1,12 @@
-// The handler boundary: every kind of failure reaches the error report.
+// The message boxes shown for real (offscreen) and the handler boundary.
 
 #include "platform/errors.h"
 #include "platform/messages.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -10,6 +14,51 @@
 using namespace quillon;
 
 namespace {
+
+// Shows a box through show, and reads the box as it stands on the screen.
+struct ShownBox {
+    QRect geometry;
+    QString title;
+};
+
+ShownBox shown_box(const std::function<void()>& show) {
+    set_message_hooks({});
+    ShownBox seen;
+    QTimer::singleShot(100, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen.geometry = box->geometry();
+            seen.title = box->windowTitle();
+            box->accept();
+        }
+    });
+    show();
+    set_default_message_hooks_for_tests();
+    return seen;
+}
+
+TEST(MessageBoxes, AreCentredOnTheScreenAtTheSizeTheyShowWith) {
+    const QString about =
+        "Quillon video player 1.0.0.0\r\rA player for tutorial recordings with synchronised "
+        "notes, with a rather long line of credits that the box has to wrap over several lines "
+        "before it settles its width.\r\rCopyright the owner.";
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // The box is placed by its frame, which the offscreen platform makes 2 pixels wide.
+    constexpr int frame_and_rounding = 3;
+    for (const auto& show : std::vector<std::function<void()>>{[&] { show_plain_message(about); },
+                                                               [&] { show_error_report(about); },
+                                                               [&] {
+                                                                   show_untitled_message(about);
+                                                               }}) {
+        const ShownBox box = shown_box(show);
+        ASSERT_TRUE(box.geometry.isValid());
+        EXPECT_LE(std::abs(box.geometry.center().x() - screen.center().x()), frame_and_rounding)
+            << box.geometry.x() << " " << box.geometry.width();
+        EXPECT_LE(std::abs(box.geometry.center().y() - screen.center().y()), frame_and_rounding)
+            << box.geometry.y() << " " << box.geometry.height();
+    }
+    EXPECT_EQ(shown_box([] { show_untitled_message("no title"); }).title, "");
+    EXPECT_EQ(shown_box([] { show_plain_message("titled"); }).title, "Quillon  video");
+}
 
 TEST(ReportErrors, ReportsEveryKindOfFailureAndAnswersTheFallback) {
     QStringList reports;
