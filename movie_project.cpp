@@ -12,7 +12,6 @@
 #include "player/movie_unit.h"
 
 #include <QAccessible>
-#include <QMessageBox>
 #include <QTextStream>
 #include <chrono>
 #include <clocale>
@@ -24,13 +23,6 @@ namespace {
 const char* const not_installed_message =
     "Windows Media Player is not currently installed on this computer. For more information "
     "and a download link, please click the ?HELP button and see the \"System Requirements\".";
-
-// Shown before any window exists, with an empty title, owned by no window.
-void show_not_installed_message() {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromLatin1(not_installed_message),
-                    QMessageBox::Ok);
-    box.exec();
-}
 
 constexpr std::chrono::seconds check_video_timeout{60};
 
@@ -95,7 +87,7 @@ int run_player(char* program_path, const QString& folder_argument) {
     try {
         video = std::make_unique<quillon::MpvVideo>();
     } catch (const quillon::VideoUnavailable&) {
-        show_not_installed_message();
+        quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
         return 1;
     }
 

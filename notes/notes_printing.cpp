@@ -2,9 +2,9 @@
 
 #include "notes/print_header.h"
 #include "platform/html_viewer.h"
+#include "platform/printer_setup_dialog.h"
 
 #include <QDateTime>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -12,12 +12,13 @@ namespace quillon {
 
 HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
                                  QStringList& header_lines) {
-    return [&html_view, &print_page_count, &header_lines](HtmlViewer& header_viewer,
-                                                          int page_number, bool) {
+    // The title of the page the job began with: another page may be loaded while it runs.
+    const QString title = html_view.document_title();
+    return [title, &print_page_count, &header_lines](HtmlViewer& header_viewer, int page_number,
+                                                     bool) {
         const QDateTime now = QDateTime::currentDateTime();
-        header_lines =
-            print_header_lines(print_header_date(now), print_header_time(now),
-                               html_view.document_title(), page_number, print_page_count);
+        header_lines = print_header_lines(print_header_date(now), print_header_time(now), title,
+                                          page_number, print_page_count);
         header_viewer.load_html_lines(header_lines);
     };
 }
@@ -56,8 +57,7 @@ void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int&
 }
 
 void printer_setup(QWidget* parent, QPrinter& printer) {
-    QPageSetupDialog dialog(&printer, parent);
-    dialog.exec(); // OK sets the printer; Cancel leaves it as it was
+    run_printer_setup(parent, printer); // OK sets the printer; Cancel leaves it as it was
 }
 
 } // namespace quillon

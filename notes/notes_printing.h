@@ -22,8 +22,9 @@ struct PrintChoice {
     int to_page = 1;
 };
 
-// The header of every page: rebuilds header_lines (date and time read now, the title of
-// html_view, "page N of print_page_count") and loads them into the header viewer.
+// The header of every page: rebuilds header_lines (date and time read now, the title that
+// html_view shows when the header is made, "page N of print_page_count") and loads them into
+// the header viewer.
 HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
                                  QStringList& header_lines);
 
@@ -35,7 +36,8 @@ void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintCho
 void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int& print_page_count,
                  QStringList& header_lines);
 
-// The printer-setup dialog; what it sets on the printer serves the next count and print.
+// The printer-setup dialog (printer, paper size, orientation); what it sets on the printer
+// serves the next count and print.
 void printer_setup(QWidget* parent, QPrinter& printer);
 
 } // namespace quillon

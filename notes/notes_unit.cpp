@@ -167,7 +167,7 @@ void Tnotes_form::popup_options_menu(QPoint global_position) {
 void Tnotes_form::html_viewEnter() {
     // The viewer never keeps the focus: every key goes to the player window's key map.
     QMetaObject::invokeMethod(
-        this, [this] { host_.park_focus(); }, Qt::QueuedConnection);
+        this, [this] { report_errors([this] { host_.park_focus(); }); }, Qt::QueuedConnection);
 }
 
 bool Tnotes_form::html_viewHotSpotClick(const QString& src) {
@@ -246,7 +246,9 @@ void Tnotes_form::print_notes() {
     quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
 }
 
-void Tnotes_form::printer_setup() { quillon::printer_setup(this, *printer_); }
+void Tnotes_form::printer_setup() {
+    quillon::printer_setup(this, *printer_);
+}
 
 void Tnotes_form::copy_selected_text() {
     html_view_->copy_selection();

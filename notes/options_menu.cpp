@@ -1,5 +1,6 @@
 #include "notes/options_menu.h"
 
+#include "platform/messages.h"
 #include "player/player_texts.h"
 
 #include <QAction>
@@ -151,7 +152,8 @@ OptionsMenu::OptionsMenu(OptionsMenuActions& actions, PlayerSettings& settings, 
     setObjectName(QStringLiteral("help_popup_menu"));
     build_entries();
     show_settings();
-    connect(this, &QMenu::aboutToShow, this, &OptionsMenu::help_popup_menuPopup);
+    connect(this, &QMenu::aboutToShow, this,
+            [this] { report_errors([this] { help_popup_menuPopup(); }); });
 }
 
 void OptionsMenu::build_entries() {
@@ -190,8 +192,11 @@ void OptionsMenu::build_entries() {
             }
             group->addAction(action);
         }
-        if (row.click)
-            connect(action, &QAction::triggered, this, row.click);
+        if (row.click) {
+            const auto click = row.click;
+            connect(action, &QAction::triggered, this,
+                    [this, click] { report_errors([this, click] { (this->*click)(); }); });
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "notes/tool_window_frame.h"
+#include "platform/messages.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -59,9 +60,11 @@ void ToolWindowFrame::set_outer_height(int height) {
 
 void ToolWindowFrame::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    caption_bar_->setGeometry(border, border, width() - 2 * border, caption_height);
-    client_->setGeometry(border, border + caption_height, std::max(0, width() - 2 * border),
-                         std::max(0, height() - 2 * border - caption_height));
+    report_errors([this] {
+        caption_bar_->setGeometry(border, border, width() - 2 * border, caption_height);
+        client_->setGeometry(border, border + caption_height, std::max(0, width() - 2 * border),
+                             std::max(0, height() - 2 * border - caption_height));
+    });
 }
 
 void ToolWindowFrame::showEvent(QShowEvent* event) {
@@ -116,18 +119,22 @@ void ToolWindowFrame::mousePressEvent(QMouseEvent* event) {
         QFrame::mousePressEvent(event);
         return;
     }
-    dragged_edges_ = edges_at(event->position().toPoint());
-    press_global_ = event->globalPosition().toPoint();
-    press_geometry_ = geometry();
     event->accept();
+    report_errors([&] {
+        dragged_edges_ = edges_at(event->position().toPoint());
+        press_global_ = event->globalPosition().toPoint();
+        press_geometry_ = geometry();
+    });
 }
 
 void ToolWindowFrame::mouseMoveEvent(QMouseEvent* event) {
-    if (dragged_edges_ != none && (event->buttons() & Qt::LeftButton))
-        setGeometry(resized_geometry(event->globalPosition().toPoint()));
-    else
-        update_cursor(edges_at(event->position().toPoint()));
     event->accept();
+    report_errors([&] {
+        if (dragged_edges_ != none && (event->buttons() & Qt::LeftButton))
+            setGeometry(resized_geometry(event->globalPosition().toPoint()));
+        else
+            update_cursor(edges_at(event->position().toPoint()));
+    });
 }
 
 void ToolWindowFrame::mouseReleaseEvent(QMouseEvent* event) {
@@ -138,9 +145,14 @@ void ToolWindowFrame::mouseReleaseEvent(QMouseEvent* event) {
 bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched != caption_bar_)
         return QFrame::eventFilter(watched, event);
-    switch (event->type()) {
+    return report_errors_or(false, [&] { return caption_bar_event(*event); });
+}
+
+// Dragging the caption bar moves the window.
+bool ToolWindowFrame::caption_bar_event(QEvent& event) {
+    switch (event.type()) {
     case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* mouse = static_cast<QMouseEvent*>(&event);
         if (mouse->button() != Qt::LeftButton)
             return false;
         moving_ = true;
@@ -150,7 +162,7 @@ bool ToolWindowFrame::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* mouse = static_cast<QMouseEvent*>(&event);
         if (!moving_)
             return false;
         move(press_geometry_.topLeft() + mouse->globalPosition().toPoint() - press_global_);

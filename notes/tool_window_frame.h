@@ -31,6 +31,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool caption_bar_event(QEvent& event);
 
 private:
     enum Edge : unsigned { none = 0, left = 1, top = 2, right = 4, bottom = 8 };

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/html_viewer.h"
+#include "platform/layout_resolution.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -63,24 +64,39 @@ void blacken_table_borders(QTextFrame* frame) {
     }
 }
 
-// The viewer's document laid out page by page for the printer: a copy, so the view keeps
-// its layout; a child of the viewer, so its images still load.
-std::unique_ptr<QTextDocument> paged_copy(HtmlViewer& viewer, const QPrinter& printer,
-                                          const PageGeometry& g) {
-    std::unique_ptr<QTextDocument> copy(viewer.document()->clone(&viewer));
-    copy->documentLayout()->setPaintDevice(viewer.document()->documentLayout()->paintDevice());
-    QTextFrameFormat root = copy->rootFrame()->frameFormat();
-    root.clearBackground(); // the page's own background is not printed; tables' are
-    copy->rootFrame()->setFrameFormat(root);
-    if (printer.colorMode() == QPrinter::GrayScale)
-        blacken_table_borders(copy->rootFrame());
-    copy->setPageSize(g.text_size);
-    return copy;
-}
+// What a job draws, owned by the job: a copy of the viewer's document laid out page by page
+// for the printer on a layout device of its own, so the view keeps its layout and a page
+// loaded or a text size changed while the job runs (events run between pages) leaves the
+// job as it began. The copy is a child of the viewer so that its images load as the view's
+// do; they all load in the first layout, before any event can run.
+class PagedCopy {
+public:
+    PagedCopy(HtmlViewer& viewer, const QPrinter& printer, const PageGeometry& g)
+        : device_(viewer.page_pixels_per_inch()), doc_(viewer.document()->clone(&viewer)) {
+        doc_->documentLayout()->setPaintDevice(&device_);
+        QTextFrameFormat root = doc_->rootFrame()->frameFormat();
+        root.clearBackground(); // the page's own background is not printed; tables' are
+        doc_->rootFrame()->setFrameFormat(root);
+        if (printer.colorMode() == QPrinter::GrayScale)
+            blacken_table_borders(doc_->rootFrame());
+        doc_->setPageSize(g.text_size);
+        pages_ = doc_->pageCount();
+    }
+    QTextDocument& document() { return *doc_; }
+    int pages() const { return pages_; }
+
+private:
+    LayoutResolutionDevice device_; // outlives the document laid out on it
+    std::unique_ptr<QTextDocument> doc_;
+    int pages_ = 0;
+};
 
 class HeaderViewer {
 public:
-    explicit HeaderViewer(const PageGeometry& g) : g_(g) { viewer_.set_end_margin(0); }
+    HeaderViewer(const PageGeometry& g, int pixels_per_inch) : g_(g) {
+        viewer_.set_end_margin(0);
+        viewer_.set_own_pixels_per_inch(pixels_per_inch);
+    }
     HtmlViewer& viewer() { return viewer_; }
 
     // The header document across the text width, its bottom on the text area's top edge;
@@ -128,9 +144,9 @@ int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallbac
     if (!viewer.shows_document())
         return 0;
     const PageGeometry g = page_geometry(viewer, printer);
-    const std::unique_ptr<QTextDocument> doc = paged_copy(viewer, printer, g);
-    const int pages = doc->pageCount();
-    HeaderViewer header_viewer(g);
+    const PagedCopy copy(viewer, printer, g);
+    const int pages = copy.pages();
+    HeaderViewer header_viewer(g, viewer.page_pixels_per_inch());
     for (int page = 1; page <= pages; ++page) {
         if (header)
             header(header_viewer.viewer(), page, page == pages);
@@ -144,16 +160,15 @@ void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
     if (!viewer.shows_document())
         return;
     const PageGeometry g = page_geometry(viewer, printer);
-    const std::unique_ptr<QTextDocument> doc = paged_copy(viewer, printer, g);
-    const int pages = doc->pageCount();
+    PagedCopy copy(viewer, printer, g);
+    const int pages = copy.pages();
     const int last = std::min(last_page, pages);
     const int first = std::max(first_page, 1);
     if (first > last)
         return;
-    const QString title = viewer.document_title();
-    if (!title.isEmpty())
-        printer.setDocName(title);
-    HeaderViewer header_viewer(g);
+    // Named after the title, or nothing for a page without one: never after the last job.
+    printer.setDocName(viewer.document_title());
+    HeaderViewer header_viewer(g, viewer.page_pixels_per_inch());
     QPainter painter;
     if (!painter.begin(&printer))
         throw UserError("The printer could not start the print job");
@@ -164,7 +179,7 @@ void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
             if (page > first && !printer.newPage())
                 throw UserError("The printer could not start a new page");
             header_viewer.draw(painter);
-            draw_page(painter, *doc, g, page);
+            draw_page(painter, copy.document(), g, page);
         }
         QCoreApplication::processEvents();
     }

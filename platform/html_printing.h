@@ -19,7 +19,8 @@ using HeaderCallback =
 // The number of pages print() would print of the whole document; 0 when none is shown.
 int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallback& header);
 
-// One print job, named after the document's title, of pages first..last (numbered from 1);
+// One print job, named after the document's title (no name without one), of pages
+// first..last (numbered from 1);
 // printing stops at the end of the document. A printer that fails throws UserError.
 void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
            const HeaderCallback& header);

@@ -48,6 +48,16 @@ QImage missing_image() {
     return image;
 }
 
+// What a resource that cannot be read stands in as. Never nothing: given nothing, Qt would
+// read the named file itself, without the limits of the viewer's own reading.
+QVariant missing_resource(int type) {
+    if (type == QTextDocument::ImageResource)
+        return missing_image();
+    if (type == QTextDocument::StyleSheetResource)
+        return QStringLiteral("");
+    return QByteArrayLiteral("");
+}
+
 } // namespace
 
 struct HtmlViewer::Page {
@@ -91,6 +101,10 @@ int HtmlViewer::pixels_per_inch() {
 
 void HtmlViewer::set_pixels_per_inch(int ppi) {
     process_pixels_per_inch = std::max(1, ppi);
+}
+
+int HtmlViewer::page_pixels_per_inch() const {
+    return page_ ? page_->device->pixels_per_inch() : pixels_per_inch();
 }
 
 void HtmlViewer::set_print_scale(double scale) {
@@ -137,7 +151,8 @@ void HtmlViewer::load_html_lines(const QStringList& lines) {
 
 void HtmlViewer::show_page(const QString& html, const QString& folder) {
     auto page = std::make_unique<Page>();
-    page->device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
+    page->device = std::make_unique<LayoutResolutionDevice>(
+        own_pixels_per_inch_ > 0 ? own_pixels_per_inch_ : pixels_per_inch());
     resource_folder_ = folder; // the import below already asks for style sheets
 
     const ScannedHtml scanned = scan_html_anchors(html);
@@ -321,19 +336,26 @@ QString resource_path(const QUrl& name, const QString& page_folder) {
 // a name separates folders as "/" does. Whatever cannot be read (missing, outside the
 // folder, not a regular file, too large) is answered with a stand-in, never with nothing:
 // given nothing, Qt would read the named file itself, without any of these limits.
+// Called by Qt's layout: a failure ends at this boundary, and the resource shows as missing.
 QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
+    return report_errors_or(missing_resource(type), [&] { return load_resource(type, name); });
+}
+
+QVariant HtmlViewer::load_resource(int type, const QUrl& name) {
     if (name.scheme().compare(u"data", Qt::CaseInsensitive) == 0)
         return {}; // the document decodes data addresses itself
     const std::optional<QByteArray> bytes = read_page_resource(name);
+    if (!bytes)
+        return missing_resource(type);
     if (type == QTextDocument::ImageResource) {
         QImage image;
-        if (bytes && image.loadFromData(*bytes))
+        if (image.loadFromData(*bytes))
             return image;
         return missing_image();
     }
     if (type == QTextDocument::StyleSheetResource)
-        return bytes ? QString::fromUtf8(*bytes) : QStringLiteral("");
-    return bytes.value_or(QByteArrayLiteral(""));
+        return QString::fromUtf8(*bytes);
+    return *bytes;
 }
 
 std::optional<QByteArray> HtmlViewer::read_page_resource(const QUrl& name) const {
@@ -388,15 +410,17 @@ void HtmlViewer::update_link_colours() {
 
 void HtmlViewer::mouseMoveEvent(QMouseEvent* event) {
     QTextBrowser::mouseMoveEvent(event);
-    set_covered_link(anchorAt(event->position().toPoint()));
+    report_errors([&] { set_covered_link(anchorAt(event->position().toPoint())); });
 }
 
 void HtmlViewer::mousePressEvent(QMouseEvent* event) {
-    pressed_link_.clear();
-    if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
-        pressed_link_ = anchorAt(event->position().toPoint());
-        press_position_ = event->position().toPoint();
-    }
+    report_errors([&] {
+        pressed_link_.clear();
+        if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
+            pressed_link_ = anchorAt(event->position().toPoint());
+            press_position_ = event->position().toPoint();
+        }
+    });
     QTextBrowser::mousePressEvent(event);
     selection_at_press_ = {textCursor().anchor(), textCursor().position()};
 }
@@ -432,6 +456,10 @@ void HtmlViewer::mouseReleaseEvent(QMouseEvent* event) {
         cursor.clearSelection();
         setTextCursor(cursor);
     }
+    report_errors([&] { click_link(event, selected_by_drag); });
+}
+
+void HtmlViewer::click_link(const QMouseEvent* event, bool selected_by_drag) {
     const QString link = pressed_link_;
     pressed_link_.clear();
     if (event->button() != Qt::LeftButton || link.isEmpty())
@@ -471,23 +499,23 @@ void HtmlViewer::resizeEvent(QResizeEvent* event) {
 void HtmlViewer::focusInEvent(QFocusEvent* event) {
     QTextBrowser::focusInEvent(event);
     if (on_enter)
-        on_enter();
+        report_errors(on_enter);
 }
 
 void HtmlViewer::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
     if (on_context_menu)
-        on_context_menu(event->globalPos());
+        report_errors([&] { on_context_menu(event->globalPos()); });
 }
 
 bool HtmlViewer::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::Leave)
-        set_covered_link(QString());
+        report_errors([this] { set_covered_link(QString()); });
     return QTextBrowser::viewportEvent(event);
 }
 
 void HtmlViewer::leaveEvent(QEvent* event) {
-    set_covered_link(QString());
+    report_errors([this] { set_covered_link(QString()); });
     QTextBrowser::leaveEvent(event);
 }
 

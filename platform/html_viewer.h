@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextBrowser>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,6 +37,11 @@ public:
 
     static int pixels_per_inch();
     static void set_pixels_per_inch(int ppi);
+    // Pages loaded from now on are laid out at this resolution, not the process-wide one
+    // (the header viewer of a print job keeps the job's resolution).
+    void set_own_pixels_per_inch(int ppi) { own_pixels_per_inch_ = std::max(1, ppi); }
+    // The resolution the page shown was laid out at.
+    int page_pixels_per_inch() const;
 
     // The tutorial folder: from now on pages, and the images and style sheets they name, are
     // read only from inside it (after following "..", "." and symbolic links). Without a
@@ -100,6 +106,8 @@ protected:
 
 private:
     struct Page;
+    QVariant load_resource(int type, const QUrl& name);
+    void click_link(const QMouseEvent* event, bool selected_by_drag);
     void show_page(const QString& html, const QString& folder);
     std::optional<QByteArray> read_page_resource(const QUrl& name) const;
     void ensure_geometry();
@@ -115,6 +123,7 @@ private:
     QString loaded_file_;
     double print_scale_ = 1.0;
     int end_margin_ = 5;
+    int own_pixels_per_inch_ = 0; // 0: the process-wide resolution
     QString covered_link_;
     QString pressed_link_;
     QPoint press_position_;

@@ -22,6 +22,10 @@ QString with_full_stop(const QString& text);
 // The plain message box: application title, no icon, one OK button, centred, modal.
 void show_plain_message(const QString& text);
 
+// A box for when the program cannot start: no caption (also where the window system would
+// show the application's name), no icon, one OK button, owned by no window, modal.
+void show_untitled_message(const QString& text);
+
 // The confirmation box: caption "Confirm", question icon, OK (default) and Cancel; Escape
 // and closing the box answer Cancel. True for OK.
 bool confirm(const QString& text);
@@ -31,8 +35,19 @@ bool confirm(const QString& text);
 void show_error_report(const QString& text);
 
 // Runs an event handler; a failure it throws is shown in the error report, and the caller
-// goes on (so one handler's failure does not stop the events that follow it).
+// goes on (so one handler's failure does not stop the events that follow it). Every handler
+// of ours that Qt calls (slots, event overrides, lambdas connected to signals, timers,
+// queued calls) runs inside it: Qt's libraries are built without exception support, so
+// nothing may be thrown through their frames.
 void report_errors(const std::function<void()>& handler);
+
+// The same for a handler with a result; after a failure it answers `fallback`.
+template <typename Result, typename Handler>
+Result report_errors_or(Result fallback, Handler&& handler) {
+    Result result = std::move(fallback);
+    report_errors([&] { result = handler(); });
+    return result;
+}
 
 // Hooks that tests use to answer the boxes without showing them. Empty: the real boxes.
 struct MessageHooks {
@@ -41,11 +56,14 @@ struct MessageHooks {
     std::function<void(const QString& text)> error_report;
 };
 void set_message_hooks(MessageHooks hooks);
+// A failure that left its handler and reached the application object (a handler without
+// its own boundary) goes to this hook; empty: to the error report. Tests fail on it.
+void set_escaped_failure_hook(std::function<void(const QString& text)> hook);
 // Test programs install hooks that never block (defined by the test support library).
 void set_default_message_hooks_for_tests();
 
-// The application: catches what an event handler throws, shows it in the error report and
-// goes on with the next event.
+// The application: the last resort for a failure that escaped a handler's own boundary; it
+// is shown in the error report and the program goes on with the next event.
 class QuillonApplication : public QApplication {
 public:
     QuillonApplication(int& argc, char** argv);

@@ -1,5 +1,7 @@
 #include "platform/mpv_video.h"
 
+#include "platform/messages.h"
+
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QMetaObject>
@@ -112,7 +114,7 @@ MpvVideo::MpvVideo(QWidget* parent) : QWidget(parent) {
     create_render_context();
     connect_callbacks();
 
-    connect(&tick_timer_, &QTimer::timeout, this, &MpvVideo::tick);
+    connect(&tick_timer_, &QTimer::timeout, this, [this] { report_errors([this] { tick(); }); });
     tick_timer_.start(tick_interval_ms);
 }
 
@@ -170,7 +172,7 @@ void MpvVideo::connect_callbacks() {
         [](void* context) {
             auto* self = static_cast<MpvVideo*>(context);
             if (!self->events_posted_.exchange(true))
-                QMetaObject::invokeMethod(self, &MpvVideo::drain_events, Qt::QueuedConnection);
+                self->post_drain_events();
         },
         this);
     mpv_render_context_set_update_callback(
@@ -178,12 +180,21 @@ void MpvVideo::connect_callbacks() {
         [](void* context) {
             auto* self = static_cast<MpvVideo*>(context);
             if (!self->render_posted_.exchange(true))
-                QMetaObject::invokeMethod(self, &MpvVideo::render_update, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    self, [self] { report_errors([self] { self->render_update(); }); },
+                    Qt::QueuedConnection);
         },
         this);
     // Whatever mpv queued before the callback was there.
     events_posted_ = true;
-    QMetaObject::invokeMethod(this, &MpvVideo::drain_events, Qt::QueuedConnection);
+    post_drain_events();
+}
+
+// Safe from any thread: the call runs on the user-interface thread, its failures reported
+// there.
+void MpvVideo::post_drain_events() {
+    QMetaObject::invokeMethod(
+        this, [this] { report_errors([this] { drain_events(); }); }, Qt::QueuedConnection);
 }
 
 // ---- Commands ----
@@ -710,10 +721,12 @@ void MpvVideo::raise_picture_size_change() {
 // ---- The panel ----
 
 void MpvVideo::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (!picture_.isNull() && open_state_ == open_state_open)
-        painter.drawImage(QPoint(0, 0), picture_);
+    report_errors([this] {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!picture_.isNull() && open_state_ == open_state_open)
+            painter.drawImage(QPoint(0, 0), picture_);
+    });
 }
 
 bool MpvVideo::picture_contains(QPoint point) const {
@@ -721,8 +734,13 @@ bool MpvVideo::picture_contains(QPoint point) const {
 }
 
 void MpvVideo::mousePressEvent(QMouseEvent* event) {
-    const QPoint point = event->position().toPoint();
-    if (event->button() == Qt::LeftButton && open_state_ == open_state_open &&
+    event->accept();
+    report_errors([&] { picture_pressed(*event); });
+}
+
+void MpvVideo::picture_pressed(const QMouseEvent& event) {
+    const QPoint point = event.position().toPoint();
+    if (event.button() == Qt::LeftButton && open_state_ == open_state_open &&
         picture_contains(point)) {
         if (play_state() == play_state_playing)
             pause();
@@ -730,14 +748,13 @@ void MpvVideo::mousePressEvent(QMouseEvent* event) {
             play();
     }
     if (on_mouse_down)
-        on_mouse_down(event->button(), event->modifiers(), point);
-    event->accept();
+        on_mouse_down(event.button(), event.modifiers(), point);
 }
 
 void MpvVideo::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (on_enter)
-        on_enter();
+        report_errors(on_enter);
 }
 
 } // namespace quillon

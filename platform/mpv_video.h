@@ -94,6 +94,7 @@ private:
     void observe_properties();
     void connect_callbacks();
 
+    void post_drain_events();
     void drain_events();
     void handle_event(const mpv_event& event);
     void handle_property(std::uint64_t id, const mpv_event_property& property);
@@ -111,6 +112,7 @@ private:
     void note_frame_rendered();
 
     void tick();
+    void picture_pressed(const QMouseEvent& event);
     void release_stuck_seek();
     void raise_position_change();
     void raise_open_state_change();

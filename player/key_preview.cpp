@@ -1,5 +1,6 @@
 #include "player/key_preview.h"
 
+#include "platform/messages.h"
 #include "player/key_map.h"
 #include "player/key_translation.h"
 
@@ -19,7 +20,12 @@ KeyPreview::~KeyPreview() {
         application->removeEventFilter(this);
 }
 
+// An event whose command failed is used up, as it would have been had the command worked.
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    return report_errors_or(true, [&] { return preview(watched, event); });
+}
+
+bool KeyPreview::preview(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

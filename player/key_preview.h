@@ -24,6 +24,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool preview(QObject* watched, QEvent* event);
 
 private:
     bool is_first_key_receiver(QObject* watched) const;

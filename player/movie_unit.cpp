@@ -155,7 +155,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     layout_.add(position_trackbar_, QRect(40, 319, 296, 30),
                 anchor_left | anchor_right | anchor_bottom);
     connect(position_trackbar_, &QSlider::valueChanged, this,
-            [this] { position_trackbarChange(); });
+            [this] { report_errors([this] { position_trackbarChange(); }); });
 
     create_buttons();
 
@@ -433,11 +433,13 @@ bool Tmovie_form::event(QEvent* event) {
 
 void Tmovie_form::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const QSize old_size = event->oldSize();
-    layout_.apply(size());
-    if (notes_form_ && old_size.isValid())
-        notes_form_->move(notes_form_->x() + width() - old_size.width(), notes_form_->y());
-    FormResize();
+    report_errors([&] {
+        const QSize old_size = event->oldSize();
+        layout_.apply(size());
+        if (notes_form_ && old_size.isValid())
+            notes_form_->move(notes_form_->x() + width() - old_size.width(), notes_form_->y());
+        FormResize();
+    });
 }
 
 void Tmovie_form::FormResize() {
@@ -463,7 +465,7 @@ void Tmovie_form::mousePressEvent(QMouseEvent* event) {
     // handled where they happened; only the window's own background is left.
     if (childAt(event->position().toPoint()))
         return;
-    FormMouseDown(event->button());
+    report_errors([&] { FormMouseDown(event->button()); });
 }
 
 void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
@@ -471,6 +473,12 @@ void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
 }
 
 bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
+    return report_errors_or(false, [&] { return filter_child_event(watched, *event); });
+}
+
+// Focus and mouse presses of the slider, the picture, the scroll box and the status bar.
+bool Tmovie_form::filter_child_event(QObject* watched, QEvent& event_ref) {
+    QEvent* event = &event_ref;
     const QEvent::Type type = event->type();
     if (watched == position_trackbar_) {
         if (type == QEvent::FocusIn)
@@ -482,7 +490,7 @@ bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::FocusIn && (watched == active_movie_ || watched == movie_scrollbox_)) {
         // active_movieEnter, movie_scrollboxEnter: the focus goes straight back.
         QMetaObject::invokeMethod(
-            this, [this] { park_focus(); }, Qt::QueuedConnection);
+            this, [this] { report_errors([this] { park_focus(); }); }, Qt::QueuedConnection);
         return false;
     }
     // The second press of a quick pair arrives as a double click: it is a press all the same.

@@ -87,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool filter_child_event(QObject* watched, QEvent& event);
 
 private:
     void create_controls(QWidget* video_widget);

@@ -1,4 +1,5 @@
 #include "player/transport_button.h"
+#include "platform/messages.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -30,7 +31,7 @@ void TransportButton::mouseReleaseEvent(QMouseEvent* event) {
         return;
     pressed_ = false;
     if (on_mouse_up)
-        on_mouse_up(event->button());
+        report_errors([&] { on_mouse_up(event->button()); });
 }
 
 void TransportButton::keyPressEvent(QKeyEvent* event) {

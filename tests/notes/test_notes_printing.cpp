@@ -114,7 +114,7 @@ protected:
     }
 
     QString pdf_info(const QString& field) {
-        const QRegularExpression line("^" + field + ":\\s*(.*)$",
+        const QRegularExpression line("^" + field + ":[ \\t]*(.*)$",
                                       QRegularExpression::MultilineOption);
         return line.match(run("pdfinfo", {pdf_path()})).captured(1).trimmed();
     }
@@ -157,12 +157,17 @@ TEST_F(NotesPrintingTest, AllPagesPrintToTheEnd) {
 }
 
 TEST_F(NotesPrintingTest, OnePageWithoutTitle) {
+    load(paragraphs(3, "Titled before"));
+    count();
+    print_choice(false);
+    ASSERT_EQ(pdf_info("Title"), "Titled before");
     load(paragraphs(3, ""));
     EXPECT_EQ(count(), 1);
     print_choice(false);
     const QStringList pages = pdf_pages();
     ASSERT_EQ(pages.size(), 1);
     EXPECT_TRUE(pages[0].contains("page 1 of 1"));
+    EXPECT_EQ(pdf_info("Title"), ""); // the job is not named after the one before
     EXPECT_EQ(header_lines_.value(4),
               R"(<TD ALIGN=CENTER><SPAN STYLE="FONT-SIZE:14PX;"></SPAN></TD>)");
 }
@@ -261,6 +266,56 @@ TEST_F(NotesPrintingTest, CancelPrintsNothing) {
     count();
     print_chosen_pages(viewer_, printer_, PrintChoice{}, print_page_count_, header_lines_);
     EXPECT_FALSE(QFile::exists(pdf_path()));
+}
+
+// Between pages the job lets events run; a page loaded or a text size changed then (a link
+// click, Ctrl+wheel, a reload) must not disturb the job, which prints what it started with.
+TEST_F(NotesPrintingTest, PageAndTextSizeChangedDuringTheJob) {
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir_.filePath("dot.png")));
+    QByteArray html = "<html><head><title>Long notes</title></head><body>";
+    for (int i = 0; i < 7000; ++i) {
+        html += "<p>para " + QByteArray::number(10000 + i) + " words of the note</p>";
+        if (i % 500 == 0)
+            html += "<p><img src=\"dot.png\"></p>";
+    }
+    load(html + "</body></html>");
+    const int pages = count();
+    ASSERT_GE(pages, 200);
+
+    const QString other = dir_.filePath("other.htm");
+    QFile file(other);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(paragraphs(20, "Other page"));
+    file.close();
+    int changes = 0;
+    QTimer meddler;
+    QObject::connect(&meddler, &QTimer::timeout, [&] {
+        ++changes;
+        // A link loads a page, or the text size changes: new scale and resolution, and the
+        // page shown is loaded again. Either way the page the job began with is gone.
+        if (changes % 2 == 0) {
+            const int ppi = changes % 4 ? 216 : 54;
+            HtmlViewer::set_pixels_per_inch(ppi);
+            viewer_.set_print_scale(108.0 / ppi);
+        }
+        viewer_.load_file(other);
+    });
+    meddler.start(5);
+    print_choice(false);
+    meddler.stop();
+    EXPECT_GE(changes, 20);
+
+    EXPECT_EQ(pdf_info("Pages"), QString::number(pages));
+    const QStringList printed = pdf_pages();
+    ASSERT_EQ(printed.size(), pages);
+    EXPECT_TRUE(printed.first().contains("para 10000"));
+    EXPECT_TRUE(printed.last().contains("para 16999")) << printed.last().toStdString();
+    EXPECT_TRUE(printed.last().contains(QStringLiteral("page %1 of %1").arg(pages)));
+    for (const QString& page : printed)
+        ASSERT_TRUE(page.contains("Long notes")) << page.toStdString(); // the job's own title
+    EXPECT_EQ(pdf_info("Title"), "Long notes");
 }
 
 TEST_F(NotesPrintingTest, PrinterFailureIsReported) {

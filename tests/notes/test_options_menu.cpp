@@ -1,4 +1,6 @@
 #include "notes/options_menu.h"
+#include "platform/errors.h"
+#include "platform/messages.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -6,6 +8,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -309,4 +313,33 @@ TEST_F(OptionsMenuTest, OpeningPausesTheVideoFirstAndAChosenEntryActs) {
     EXPECT_EQ(log_while_open, Log{"pause_video"});
     EXPECT_EQ(actions.log, (Log{"pause_video", "show_help_page"}));
     EXPECT_FALSE(menu.isVisible());
+}
+
+namespace {
+
+// Actions that fail as printing or a missing page can.
+class FailingMenuActions : public RecordingMenuActions {
+public:
+    void pause_video() override { throw std::runtime_error("pause failed"); }
+    void print_notes() override { throw UserError("The printer could not start the print job"); }
+};
+
+} // namespace
+
+// A failing entry or opening ends at the menu's own handler, in the error report; Qt's
+// signal code never sees the failure, and the menu goes on working.
+TEST(OptionsMenuFailures, ReachTheErrorReport) {
+    FailingMenuActions actions;
+    PlayerSettings settings;
+    OptionsMenu menu{actions, settings};
+    QStringList reports;
+    set_message_hooks({{}, {}, [&](const QString& text) {
+                           reports << text;
+                       }});
+    EXPECT_NO_THROW(menu.entry("print_popup_entry")->trigger());
+    EXPECT_NO_THROW(emit menu.aboutToShow());
+    EXPECT_NO_THROW(menu.entry("reload_notes_popup_entry")->trigger());
+    set_default_message_hooks_for_tests();
+    EXPECT_EQ(reports, QStringList({"The printer could not start the print job", "pause failed"}));
+    EXPECT_EQ(actions.log, Log{"reload_notes"});
 }

@@ -644,18 +644,40 @@ TEST_F(HtmlViewerTest, ClickCountsAlsoWithTheFocusOnTheViewer) {
     EXPECT_EQ(clicked, QStringList({"_page.htm"}));
 }
 
-TEST_F(HtmlViewerTest, FailuresOfTheClickHandlerReachTheErrorReport) {
+// What a handler throws stops at the viewer's own event functions and reaches the error
+// report; it never unwinds through Qt's frames (the test support fails a test when a
+// failure reaches the application object instead).
+TEST_F(HtmlViewerTest, FailuresOfItsHandlersReachTheErrorReport) {
     viewer_.load_html_lines({"<p><a href=\"_missing.htm\">page</a></p>"});
     viewer_.on_hot_spot_click = [](const QString& link) -> bool {
         throw UserError("Can't locate file: " + link);
+    };
+    viewer_.on_hot_spot_covered = [](const QString& link) {
+        if (!link.isEmpty())
+            throw std::runtime_error("covered " + link.toStdString());
+    };
+    viewer_.on_enter = [] {
+        throw std::runtime_error("entered");
+    };
+    viewer_.on_context_menu = [](const QPoint&) {
+        throw 42; // not even an exception class
     };
     QStringList reports;
     quillon::set_message_hooks({{}, {}, [&](const QString& text) {
                                     reports << text;
                                 }});
+    send_mouse(QEvent::MouseMove, point_on("page"), Qt::NoButton);
     click(point_on("page"));
+    QFocusEvent focus(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(&viewer_, &focus);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 6), QPoint(105, 206));
+    QApplication::sendEvent(viewer_.viewport(), &menu);
     quillon::set_default_message_hooks_for_tests();
-    EXPECT_EQ(reports, QStringList({"Can't locate file: _missing.htm"}));
+    EXPECT_EQ(reports, QStringList({"covered _missing.htm", "Can't locate file: _missing.htm",
+                                    "entered", "Unknown failure"}));
+    viewer_.on_hot_spot_covered = nullptr;
+    viewer_.on_enter = nullptr;
+    viewer_.on_context_menu = nullptr;
 }
 
 TEST_F(HtmlViewerTest, FocusAndRightClickRaiseTheirEvents) {

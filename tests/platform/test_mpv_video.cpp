@@ -2,6 +2,7 @@
 // exact seeks checked against the picture on the screen, stop, rate, the end of the video,
 // the order of events within a tick, and files that cannot be opened.
 
+#include "platform/messages.h"
 #include "platform/mpv_video.h"
 #include "support/frame_code.h"
 #include "support/test_temp.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <cfenv>
@@ -409,6 +411,41 @@ TEST(MpvVideo, LeftClickOnThePicturePlaysAndPausesEveryPressIsPassedOn) {
     EXPECT_NE(v.video.play_state(), play_state_playing);
     EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton,
                                                      Qt::LeftButton, Qt::LeftButton}));
+}
+
+// What an event handler throws ends in the component's own timer and mouse handlers, in the
+// error report; the ticks go on raising the events that follow.
+TEST(MpvVideo, FailuresOfItsHandlersReachTheErrorReportAndTheTicksGoOn) {
+    QStringList reports;
+    set_message_hooks({{}, {}, [&](const QString& text) {
+                           reports << text;
+                       }});
+    VideoUnderTest v;
+    int opens = 0;
+    int positions = 0;
+    v.video.set_events({
+        [&](int, int new_state) {
+            if (new_state == open_state_open && ++opens == 1)
+                throw std::runtime_error("open handler failed");
+        },
+        [](int, int) {},
+        [&](double, double, std::uint32_t, std::uint32_t) { ++positions; },
+    });
+    v.video.on_mouse_down = [](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
+        throw std::runtime_error("press handler failed");
+    };
+    v.video.set_file_name(test_video("intra.avi"));
+    v.video.open();
+    ASSERT_TRUE(wait_until([&] { return opens == 1; }));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(900, 500), QPointF(900, 500),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&v.video, &press);
+    const int before = positions;
+    v.video.seek_to_frame(100);
+    EXPECT_TRUE(wait_until([&] { return positions > before; })); // the ticks go on
+    EXPECT_EQ(v.video.current_frame(), 100u);
+    set_default_message_hooks_for_tests();
+    EXPECT_EQ(reports, QStringList({"open handler failed", "press handler failed"}));
 }
 
 TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {

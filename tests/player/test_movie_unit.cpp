@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -244,6 +245,30 @@ TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
     video.script_position(700);
     video.tick();
     EXPECT_EQ(video.play_state(), play_state_playing); // no note stops
+}
+
+// A command that fails inside the key and wheel preview (a text-size change that reloads a
+// page deleted meanwhile) ends there, in the error report, and the player goes on.
+TEST_F(PlayerWindow, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
+    open();
+    ASSERT_TRUE(errors.isEmpty());
+    folder.remove("video_notes.htm");
+    QWidget& receiver = form->dummy_trackbar();
+    const QPointF inside(2, 2);
+    QWheelEvent wheel(inside, receiver.mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&receiver, &wheel);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_notes.htm");
+    EXPECT_GT(notes->text_size(), 108);
+
+    const bool shown = notes->isVisible();
+    release_on(form->notes_button(), Qt::LeftButton);
+    EXPECT_NE(notes->isVisible(), shown);
+    form->controller().play();
+    video.tick();
+    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(PlayerWindow, NotesWithoutTheFirstNoteGiveAnEmptyIndex) {

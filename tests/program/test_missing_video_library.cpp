@@ -1,0 +1,55 @@
+// The real program on a machine whose video library cannot be created: one box with the
+// "not installed" text and no title, then the program ends.
+
+#include "support/program_driver.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace quillon::testing;
+
+namespace {
+
+TEST(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
+    XvfbDisplay display;
+    ProgramFolder folder;
+    folder.add_program();
+    QProcessEnvironment environment = display.environment();
+    environment.insert("LD_PRELOAD", QUILLON_NO_MPV_LIBRARY);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(folder.path());
+    program.start(folder.path() + "quillon-video", {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    QString box;
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const ToolResult found = display.run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                             QString::number(program.processId())});
+            box = QString::fromUtf8(found.output).trimmed().section(u'\n', 0, 0);
+            return !box.isEmpty();
+        },
+        30s))
+        << program.readAllStandardError().toStdString();
+    const ToolResult names = display.run("xprop", {"-id", box, "_NET_WM_NAME", "WM_NAME"});
+    const QString text = QString::fromUtf8(names.output);
+    // xprop shows an empty name as nothing after the "=".
+    const QRegularExpression empty_name(R"(^_NET_WM_NAME\(UTF8_STRING\) = (""|)$)",
+                                        QRegularExpression::MultilineOption);
+    EXPECT_TRUE(empty_name.match(text).hasMatch()) << text.toStdString();
+    EXPECT_FALSE(text.contains("Quillon")) << text.toStdString();
+    EXPECT_FALSE(text.contains("quillon")) << text.toStdString();
+
+    display.run("xdotool", {"windowfocus", "--sync", box});
+    display.run("xdotool", {"key", "--window", box, "Return"});
+    if (!program.waitForFinished(10000)) {
+        program.kill();
+        program.waitForFinished();
+        FAIL() << "the box did not close on Return";
+    }
+    EXPECT_EQ(program.exitCode(), 1);
+}
+
+} // namespace
