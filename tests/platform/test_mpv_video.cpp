@@ -430,6 +430,7 @@ TEST(MpvVideo, FailuresOfItsHandlersReachTheErrorReportAndTheTicksGoOn) {
         },
         [](int, int) {},
         [&](double, double, std::uint32_t, std::uint32_t) { ++positions; },
+        {},
     });
     v.video.on_mouse_down = [](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
         throw std::runtime_error("press handler failed");
