@@ -3,5 +3,6 @@
 namespace quillon {
 
 Q_LOGGING_CATEGORY(video_log, "quillon.video", QtCriticalMsg)
+Q_LOGGING_CATEGORY(platform_log, "quillon.platform", QtCriticalMsg)
 
 } // namespace quillon

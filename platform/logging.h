@@ -11,5 +11,7 @@ namespace quillon {
 // The libmpv video component: libmpv's own warnings and errors, failed requests, files
 // that end in an error, and libmpv shutting down.
 Q_DECLARE_LOGGING_CATEGORY(video_log)
+// The other adapters: desktop openers that could not open a target.
+Q_DECLARE_LOGGING_CATEGORY(platform_log)
 
 } // namespace quillon

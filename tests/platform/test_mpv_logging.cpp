@@ -4,6 +4,7 @@
 
 #include "platform/mpv_log.h"
 #include "platform/mpv_video.h"
+#include "support/log_capture.h"
 #include "support/test_temp.h"
 
 #include <QDir>
@@ -11,10 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
-#include <QStringList>
 #include <QTimer>
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <mpv/client.h>
@@ -23,46 +21,12 @@
 namespace quillon {
 namespace {
 
-// Every message of a quillon.* category while it lives, with its category in front.
-class LogCapture {
-public:
-    LogCapture() {
-        instance_ = this;
-        previous_ = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture() {
-        qInstallMessageHandler(previous_);
-        instance_ = nullptr;
-    }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const QStringList& lines() const { return lines_; }
-    bool contains(const QString& text) const {
-        return std::any_of(lines_.begin(), lines_.end(),
-                           [&](const QString& line) { return line.contains(text); });
-    }
-    std::string all() const { return lines_.join(QLatin1Char('\n')).toStdString(); }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        const QString category = QString::fromUtf8(context.category ? context.category : "");
-        if (instance_ && category.startsWith(QStringLiteral("quillon.")))
-            instance_->lines_ << category + QStringLiteral(": ") + text;
-        else if (instance_ && instance_->previous_)
-            instance_->previous_(type, context, text);
-    }
-
-    static inline LogCapture* instance_ = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    QStringList lines_;
-};
+using testing::LogCapture;
 
 // Switches the video log on for the test's lifetime.
-class VideoLogOn {
+class VideoLogOn : public testing::ScopedLogRules {
 public:
-    VideoLogOn() { QLoggingCategory::setFilterRules(QStringLiteral("quillon.video=true")); }
-    ~VideoLogOn() { QLoggingCategory::setFilterRules(QString()); }
+    VideoLogOn() : ScopedLogRules(QStringLiteral("quillon.video=true")) {}
 };
 
 bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000) {
