@@ -10,6 +10,7 @@
 #include "platform/video_probe.h"
 #include "player/command_line.h"
 #include "player/movie_unit.h"
+#include "version.h"
 
 #include <QAccessible>
 #include <QTextStream>
@@ -42,7 +43,7 @@ void set_application_facts() {
     // libmpv needs the C numeric locale, set after Qt has set up its own.
     std::setlocale(LC_NUMERIC, "C");
     QCoreApplication::setApplicationName(QStringLiteral("Quillon video player"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUILLON_VERSION));
     QCoreApplication::setOrganizationName(QStringLiteral("Quillon Software"));
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon-video"));
 }

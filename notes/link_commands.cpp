@@ -1,5 +1,6 @@
 #include "notes/link_commands.h"
 
+#include "notes/logging.h"
 #include "platform/folder_files.h"
 #include "player/note_index.h"
 
@@ -46,7 +47,13 @@ bool is_web_address(const QString& src) {
 // "..", "." and symbolic links followed; elsewhere it fails as a missing file does.
 bool open_folder_file(LinkTargets& targets, const QString& target) {
     const std::optional<QString> real = real_path_inside(targets.program_folder(), target);
-    return real && targets.shell_open(*real);
+    if (!real) {
+        qCWarning(notes_log).noquote()
+            << QStringLiteral("link to %1: no such file inside the tutorial folder %2")
+                   .arg(target, targets.program_folder());
+        return false;
+    }
+    return targets.shell_open(*real);
 }
 
 // Web addresses open as they are; every other text names a file of the program's folder.

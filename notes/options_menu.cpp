@@ -2,6 +2,7 @@
 
 #include "platform/messages.h"
 #include "player/player_texts.h"
+#include "version.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -137,7 +138,7 @@ constexpr std::array<std::pair<const char*, double>, 6> playback_rate_entries{{
 
 QString about_text() {
     return QStringLiteral("Quillon video player\r"
-                          "version 1.0.0.0\r"
+                          "version " QUILLON_VERSION "\r"
                           "\r") +
            QString::fromLatin1(owner_notice).trimmed() +
            QStringLiteral(". All rights reserved.\r"

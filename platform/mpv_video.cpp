@@ -1,6 +1,7 @@
 #include "platform/mpv_video.h"
 
 #include "platform/messages.h"
+#include "platform/mpv_log.h"
 
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -51,6 +52,8 @@ enum ReplyTag : std::uint64_t {
     reply_fps = 3,
     reply_seek = 4,
     reply_load = 5,
+    reply_speed_set = 6,
+    reply_stop = 7,
 };
 // Replies to the open-time requests carry the load they belong to above the tag bits.
 constexpr int reply_tag_bits = 8;
@@ -85,6 +88,28 @@ constexpr Option player_options[] = {
     {"audio-display", "no", false},
     {"terminal", "no", false},
 };
+
+// What a reply answers, for the log.
+std::string_view request_of(std::uint64_t reply) {
+    switch (reply & reply_tag_mask) {
+    case reply_pause_set:
+        return "setting pause";
+    case reply_duration:
+        return "reading the duration";
+    case reply_fps:
+        return "reading the frame rate";
+    case reply_seek:
+        return "seek";
+    case reply_load:
+        return "loadfile";
+    case reply_speed_set:
+        return "setting the speed";
+    case reply_stop:
+        return "stop";
+    default:
+        return {};
+    }
+}
 
 std::size_t aligned_size(std::size_t size) {
     return (size + buffer_alignment - 1) / buffer_alignment * buffer_alignment;
@@ -134,6 +159,7 @@ void MpvVideo::create_player() {
     mpv_.reset(mpv_create());
     if (!mpv_)
         throw VideoUnavailable("libmpv could not be created");
+    request_mpv_log_messages(mpv_.get());
     for (const Option& option : player_options) {
         if (mpv_set_option_string(mpv_.get(), option.name, option.value) < 0 && option.essential)
             throw VideoUnavailable(std::string("libmpv refused the option ") + option.name);
@@ -213,7 +239,7 @@ void MpvVideo::set_pause(bool paused) {
 }
 
 void MpvVideo::set_speed(double speed) {
-    mpv_set_property_async(mpv_.get(), reply_ignored, "speed", MPV_FORMAT_DOUBLE, &speed);
+    mpv_set_property_async(mpv_.get(), reply_speed_set, "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
 void MpvVideo::seek_exact(double seconds) {
@@ -355,6 +381,7 @@ void MpvVideo::drain_events() {
 }
 
 void MpvVideo::handle_event(const mpv_event& event) {
+    log_mpv_event(event, request_of(event.reply_userdata));
     switch (event.event_id) {
     case MPV_EVENT_PROPERTY_CHANGE:
         handle_property(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
@@ -481,7 +508,7 @@ void MpvVideo::finish_opening() {
     if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
         // Not a video with frames: give it up.
         change_open_state(open_state_closed);
-        command({"stop"});
+        command({"stop"}, reply_stop);
         return;
     }
     duration_ = duration;

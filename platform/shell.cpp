@@ -1,5 +1,7 @@
 #include "platform/shell.h"
 
+#include "platform/logging.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -107,13 +109,24 @@ bool run_desktop_opener(const QString& opener, const QString& location) {
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->start();
-    if (!process->waitForStarted(opener_start_ms))
+    if (!process->waitForStarted(opener_start_ms)) {
+        qCWarning(platform_log).noquote()
+            << QStringLiteral("%1 could not be started: %2").arg(opener, process->errorString());
         return false;
+    }
     if (!process->waitForFinished(opener_is_gio(opener) ? gio_answer_ms : xdg_open_answer_ms)) {
         let_opener_finish(std::move(process));
         return true;
     }
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
+        return true;
+    qCWarning(platform_log).noquote()
+        << QStringLiteral("%1 could not open %2 (%3)")
+               .arg(opener, location,
+                    process->exitStatus() == QProcess::NormalExit
+                        ? QStringLiteral("exit status %1").arg(process->exitCode())
+                        : QStringLiteral("it crashed"));
+    return false;
 }
 
 } // namespace

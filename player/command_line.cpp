@@ -1,5 +1,7 @@
 #include "player/command_line.h"
 
+#include "version.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -87,9 +89,9 @@ QString usage_text() {
 }
 
 QString version_text() {
-    return QStringLiteral("%1 (Quillon video player) 1.0.0.0\n"
+    return QStringLiteral("%1 (Quillon video player) %2\n"
                           "This is free software: you are free to change and redistribute it.\n")
-        .arg(program_name);
+        .arg(program_name, QStringLiteral(QUILLON_VERSION));
 }
 
 QString usage_error_text(const QString& error) {

@@ -1,5 +1,6 @@
 #include "player/event_sync.h"
 
+#include "player/logging.h"
 #include "player/player_texts.h"
 #include "player/slider_mapping.h"
 
@@ -19,6 +20,9 @@ void EventSync::open_state_change(int new_state) {
     // it had and the player runs without notes.
     const std::string anchors = view_.load_notes_document();
     controller_.notes().build_note_index(anchors);
+    if (controller_.notes().empty() && !anchors.empty())
+        qCWarning(player_log) << "the notes have no note 00000_0, or a note whose name sorts "
+                                 "before it: the video plays without notes";
     // The first position change came before the index: work out the current note now, so
     // that the note commands start from the right note before the video has moved.
     track_current_note(controller_.current_frame());

@@ -3,6 +3,7 @@
 
 #include "notes/link_commands.h"
 #include "platform/errors.h"
+#include "support/log_capture.h"
 #include "support/test_temp.h"
 
 #include <QDir>
@@ -141,6 +142,26 @@ TEST_F(HotSpotClick, DispatchesEachLinkForm) {
         EXPECT_EQ(html_viewHotSpotClick(targets, c.src), c.handled) << c.src.toStdString();
         EXPECT_EQ(targets.calls, c.calls) << c.src.toStdString();
     }
+}
+
+// The message box shows the same text for a missing file and one outside the folder; the
+// log says which folder the link was looked for in.
+TEST_F(HotSpotClick, LogsAFileLinkItCannotFollow) {
+    const testing::ScopedLogRules rules(QStringLiteral("quillon.notes=true"));
+    {
+        const testing::LogCapture log;
+        RecordingTargets targets(folder, true);
+        html_viewHotSpotClick(targets, "../outside/probe");
+        ASSERT_EQ(log.lines().size(), 1) << log.all();
+        EXPECT_EQ(log.lines().front(), "quillon.notes: link to " + folder +
+                                           "../outside/probe: no such file inside the "
+                                           "tutorial folder " +
+                                           folder);
+    }
+    const testing::LogCapture log;
+    RecordingTargets targets(folder, true);
+    html_viewHotSpotClick(targets, "video_help.htm");
+    EXPECT_TRUE(log.lines().isEmpty()) << log.all();
 }
 
 TEST(HotSpotClickPages, LetAMissingPageReachTheErrorReport) {

@@ -218,8 +218,8 @@ TEST_F(OptionsMenuTest, EachEntrysAction) {
     for (const Case& c : cases)
         EXPECT_EQ(click(c.name), c.log) << c.name;
 
-    EXPECT_TRUE(
-        actions.about.startsWith(QStringLiteral("Quillon video player\rversion 1.0.0.0\r")));
+    EXPECT_TRUE(actions.about.startsWith(
+        QStringLiteral("Quillon video player\rversion " QUILLON_EXPECTED_VERSION "\r")));
 }
 
 TEST_F(OptionsMenuTest, RadioEntriesSetTheirSettingAndStayChecked) {

@@ -3,6 +3,7 @@
 
 #include "platform/fake_desktop.h"
 #include "platform/shell.h"
+#include "support/log_capture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -107,6 +108,26 @@ TEST_F(ShellOpenTest, StartsNothingWithoutADesktopOpener) {
     ASSERT_TRUE(write_file(page, "<html><body>page</body></html>"));
     EXPECT_FALSE(shell_open_with({}, page, QString()));
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
+// Why a document did not open shows in the log: the opener that refused it, or could not run.
+TEST_F(ShellOpenTest, LogsEachOpenerThatFails) {
+    const QString page = desktop.folder() + "page.htm";
+    ASSERT_TRUE(write_file(page, "<html><body>page</body></html>"));
+    const QString refusing = QStandardPaths::findExecutable("false");
+    ASSERT_FALSE(refusing.isEmpty());
+    const QString missing = desktop.folder() + "no-such-opener";
+    const testing::ScopedLogRules rules(QStringLiteral("quillon.platform=true"));
+    const testing::LogCapture log;
+
+    EXPECT_FALSE(shell_open_with({refusing, missing}, page, QString()));
+
+    ASSERT_EQ(log.lines().size(), 2) << log.all();
+    EXPECT_EQ(log.lines()[0],
+              "quillon.platform: " + refusing + " could not open " + page + " (exit status 1)");
+    EXPECT_TRUE(
+        log.lines()[1].startsWith("quillon.platform: " + missing + " could not be started: "))
+        << log.all();
 }
 
 TEST(DesktopOpeners, TriesGioThenXdgOpen) {

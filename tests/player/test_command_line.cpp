@@ -67,7 +67,8 @@ TEST(CommandLine, AFolderOrAFileInItNamesTheSameAbsoluteFolder) {
 TEST(CommandLine, TextsFollowTheGnuForm) {
     EXPECT_TRUE(usage_text().startsWith("Usage: quillon-video [FOLDER | FILE]\n"));
     EXPECT_TRUE(usage_text().contains("--check"));
-    EXPECT_TRUE(version_text().startsWith("quillon-video (Quillon video player) 1.0.0.0\n"));
+    EXPECT_TRUE(version_text().startsWith(
+        "quillon-video (Quillon video player) " QUILLON_EXPECTED_VERSION "\n"));
     EXPECT_EQ(usage_error_text("unrecognized option '--x'"),
               "quillon-video: unrecognized option '--x'\n"
               "Try 'quillon-video --help' for more information.\n");

@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "player/event_sync.h"
 #include "player/player_texts.h"
+#include "support/log_capture.h"
 #include "support/scripted_video.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,10 @@ protected:
 } // namespace
 
 TEST_F(Sync, OpeningEnablesLoadsNotesAndShowsFrameZero) {
+    const quillon::testing::ScopedLogRules rules(QStringLiteral("quillon.player=true"));
+    const quillon::testing::LogCapture log;
     open(1000);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.all();
     EXPECT_TRUE(view.transport_enabled);
     EXPECT_EQ(view.notes_loads, 1);
     EXPECT_EQ(notes.size(), 4);
@@ -212,8 +216,13 @@ TEST_F(Sync, SeekWhilePausedClearsThePendingFlagAtTheNextTick) {
 
 TEST_F(Sync, DocumentWithoutTheFirstNoteGivesNoStops) {
     view.anchors = "00000_1\n00100_a";
+    const quillon::testing::ScopedLogRules rules(QStringLiteral("quillon.player=true"));
+    const quillon::testing::LogCapture log;
     open(1000);
     EXPECT_TRUE(notes.empty());
+    // Nothing on the screen says why; the log does.
+    ASSERT_EQ(log.lines().size(), 1) << log.all();
+    EXPECT_TRUE(log.lines().front().startsWith("quillon.player: the notes have no note 00000_0"));
     video.play();
     video.tick();
     move_to(300);

@@ -49,7 +49,8 @@ TEST(CommandLineProgram, HelpVersionAndUsageErrorsNeedNoWindow) {
 
     run = run_without_display({"--version"});
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(run.out.startsWith("quillon-video (Quillon video player) 1.0.0.0\n"));
+    EXPECT_TRUE(
+        run.out.startsWith("quillon-video (Quillon video player) " QUILLON_EXPECTED_VERSION "\n"));
 
     run = run_without_display({"--bogus"});
     EXPECT_EQ(run.exit_code, 2);

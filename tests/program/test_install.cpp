@@ -1,11 +1,12 @@
 // Installing: `cmake --install` into a temporary prefix and `make install-built` with PREFIX
 // and DESTDIR put every file in its standard place; the desktop entry and the AppStream
-// metadata pass their validators; the installed program plays a tutorial named on its
-// command line.
+// metadata pass their validators, the metadata and the man page carry the build's version;
+// the installed program plays a tutorial named on its command line.
 
 #include "support/program_driver.h"
 #include "support/test_temp.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,6 +22,11 @@ const QStringList installed_files = {
     "share/metainfo/com.quillon.QuillonVideo.metainfo.xml",
     "share/man/man1/quillon-video.1",
 };
+
+QString file_text(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 struct ToolRun {
     int exit_code = -1;
@@ -69,6 +75,10 @@ TEST_F(Install, CmakeInstallPutsEveryFileInItsPlaceAndTheValidatorsPassThem) {
         "appstreamcli",
         {"validate", "--no-net", prefix + "/share/metainfo/com.quillon.QuillonVideo.metainfo.xml"});
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_TRUE(file_text(prefix + "/share/metainfo/com.quillon.QuillonVideo.metainfo.xml")
+                    .contains("<release version=\"" QUILLON_EXPECTED_VERSION "\""));
+    EXPECT_TRUE(file_text(prefix + "/share/man/man1/quillon-video.1")
+                    .contains("\"quillon-video " QUILLON_EXPECTED_VERSION "\""));
     run = run_tool("man", {"--warnings", "-l", prefix + "/share/man/man1/quillon-video.1"});
     EXPECT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("--check")) << run.output.toStdString();

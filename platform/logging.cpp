@@ -1,0 +1,8 @@
+#include "platform/logging.h"
+
+namespace quillon {
+
+Q_LOGGING_CATEGORY(video_log, "quillon.video", QtCriticalMsg)
+Q_LOGGING_CATEGORY(platform_log, "quillon.platform", QtCriticalMsg)
+
+} // namespace quillon

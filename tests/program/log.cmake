@@ -1,0 +1,6 @@
+# The program's log: a damaged video in a tutorial folder of its own, under Xvfb.
+if(TEST program_program_log)
+    set_tests_properties(program_program_log PROPERTIES
+        ENVIRONMENT_MODIFICATION "QT_LOGGING_RULES=unset:;QT_LOGGING_CONF=unset:"
+        TIMEOUT 600 LABELS program)
+endif()
