@@ -271,7 +271,18 @@ private:
         pending_.clear();
     }
 
-    void write_text(const QString& text, bool raw) { out_ += raw ? text : escaped(text, false); }
+    // Raw text (style sheets, scripts) goes out as it stands, but for "<": the importer takes
+    // one inside a style element of the body for the start of a tag and loses the rest of
+    // the page. As a CSS escape it means the same to a style sheet; other raw text is
+    // never shown.
+    void write_text(const QString& text, bool raw) {
+        if (!raw) {
+            out_ += escaped(text, false);
+            return;
+        }
+        QString kept = text;
+        out_ += kept.replace(u'<', QStringLiteral("\\3c "));
+    }
 
     // Markup characters as references; characters of the marker planes (private use, no
     // standard glyph) become U+FFFD so they cannot pass for markers.

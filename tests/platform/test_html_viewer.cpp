@@ -223,6 +223,17 @@ TEST_F(HtmlViewerTest, ScrollsAnchorsToTheTopWithinTheDocumentLength) {
     EXPECT_EQ(viewer_.scroll_offset(), max);
 }
 
+// A "<" in a style sheet or script that stands in the body must not swallow the page after
+// it: its text and anchors are still there.
+TEST_F(HtmlViewerTest, LessThanInAStyleSheetOfTheBodyKeepsTheRestOfThePage) {
+    for (const char* raw : {"<style>a<{ color: red }</style>", "<script>if (a<b) {}</script>"}) {
+        viewer_.load_html_lines({QStringLiteral("<p>before</p>") + raw +
+                                 "<h2><a name=\"after\">After</a></h2><p>the rest</p>"});
+        EXPECT_TRUE(viewer_.document()->toPlainText().contains("the rest")) << raw;
+        EXPECT_TRUE(viewer_.scroll_to_anchor("after")) << raw;
+    }
+}
+
 TEST_F(HtmlViewerTest, AnchorsThatQtDropsStillScroll) {
     QByteArray html = long_page(60);
     html.replace("</body>", "<table id=\"tab\"><tr id=\"row\"><td>cell text</td></tr></table>"
