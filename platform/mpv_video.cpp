@@ -306,6 +306,17 @@ int MpvVideo::play_state() const {
     return stopped_ ? play_state_stopped : play_state_paused;
 }
 
+MpvVideo::FrameCounters MpvVideo::frame_counters() const {
+    const auto read = [this](const char* name) {
+        std::int64_t value = -1;
+        if (mpv_get_property(mpv_.get(), name, MPV_FORMAT_INT64, &value) < 0)
+            return std::int64_t{-1};
+        return value;
+    };
+    return {read("frame-drop-count"), read("decoder-frame-drop-count"),
+            read("vo-delayed-frame-count")};
+}
+
 // ---- State changes, raised at the next tick ----
 
 void MpvVideo::change_open_state(int state) {

@@ -61,6 +61,15 @@ public:
     double rate() const override { return rate_; }
     void set_rate(double rate) override;
 
+    // libmpv's counts of frames dropped by the video output and by the decoder, and of frames
+    // shown late, for the current file (-1 where libmpv has no count).
+    struct FrameCounters {
+        std::int64_t dropped = -1;
+        std::int64_t decoder_dropped = -1;
+        std::int64_t delayed = -1;
+    };
+    FrameCounters frame_counters() const;
+
     // The last frame rendered (null before the first); its pixels change at the next render.
     const QImage& picture() const { return picture_; }
 
