@@ -189,12 +189,14 @@ void MpvVideo::connect_callbacks() {
 // ---- Commands ----
 
 void MpvVideo::command(std::initializer_list<const char*> arguments, std::uint64_t reply) {
+    keep_ticking();
     std::vector<const char*> list(arguments);
     list.push_back(nullptr);
     mpv_command_async(mpv_.get(), reply, list.data());
 }
 
 void MpvVideo::set_pause(bool paused) {
+    keep_ticking();
     int flag = paused ? 1 : 0;
     paused_ = paused;
     ++pause_sets_in_flight_;
@@ -202,6 +204,7 @@ void MpvVideo::set_pause(bool paused) {
 }
 
 void MpvVideo::set_speed(double speed) {
+    keep_ticking();
     mpv_set_property_async(mpv_.get(), reply_ignored, "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
@@ -345,6 +348,7 @@ void MpvVideo::drain_events() {
     events_posted_ = false;
     if (!mpv_)
         return;
+    keep_ticking();
     for (;;) {
         const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
@@ -609,6 +613,23 @@ void MpvVideo::tick() {
     raise_open_state_change();
     raise_play_state_change();
     raise_picture_size_change();
+    if (!ticks_needed())
+        tick_timer_.stop();
+}
+
+// Nothing that the tick reports can change until mpv says something or a command goes to
+// it; both start the tick again. Meanwhile a paused or closed player does no work at all.
+void MpvVideo::keep_ticking() {
+    if (!tick_timer_.isActive())
+        tick_timer_.start(tick_interval_ms);
+}
+
+bool MpvVideo::ticks_needed() const {
+    const bool position_unreported = open_state_ == open_state_open && position_ &&
+                                     (!last_position_ || *last_position_ != *position_);
+    return play_state() == play_state_playing || open_state_ == open_state_opening ||
+           seek_stage_ != SeekStage::none || seek_unreported_ || restarting_ ||
+           pending_open_change_ || pending_play_change_ || position_unreported;
 }
 
 void MpvVideo::release_stuck_seek() {

@@ -3,7 +3,7 @@
 // shows the picture at its own size in the top-left corner, software-rendered by mpv into an
 // image on the user-interface thread. mpv runs paused after opening, keeps the last frame at
 // the end, and every command is asynchronous; a 50 ms timer turns what mpv reported into the
-// component's events.
+// component's events, and rests while nothing can change.
 
 #include "platform/video_component.h"
 
@@ -70,6 +70,9 @@ public:
     };
     FrameCounters frame_counters() const;
 
+    // Whether the component polls mpv; it stops while nothing can change (paused, closed).
+    bool polling() const { return tick_timer_.isActive(); }
+
     // The last frame rendered (null before the first); its pixels change at the next render.
     const QImage& picture() const { return picture_; }
 
@@ -120,6 +123,8 @@ private:
     void note_frame_rendered();
 
     void tick();
+    void keep_ticking();
+    bool ticks_needed() const;
     void release_stuck_seek();
     void raise_position_change();
     void raise_open_state_change();

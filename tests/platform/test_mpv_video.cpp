@@ -331,6 +331,41 @@ TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
 }
 
+// Paused, stopped or at the end, the component does no work until a command or mpv wakes it;
+// whatever it was woken for is still reported.
+TEST(MpvVideo, RestsWhileNothingChangesAndWakesForCommandsAndTheEnd) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    EXPECT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000)) << "polls while paused";
+    v.seek_and_wait(50);
+    EXPECT_EQ(v.shown_at_position_change, 50);
+    ASSERT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
+
+    v.video.play();
+    EXPECT_TRUE(v.video.polling());
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 55; }));
+    const MpvVideo::FrameCounters counters = v.video.frame_counters();
+    EXPECT_GE(counters.dropped, 0);
+    EXPECT_GE(counters.decoder_dropped, 0);
+    EXPECT_GE(counters.delayed, 0);
+    v.video.pause();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+    ASSERT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
+    const std::uint32_t paused_at = v.video.current_frame();
+    run_for(300);
+    EXPECT_EQ(v.video.current_frame(), paused_at);
+    EXPECT_EQ(v.shown(), int(paused_at));
+
+    // Playing to the end: the last frame and the end of playing are reported, then it rests.
+    v.seek_and_wait(295);
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] {
+        return v.last_play_state() != play_state_playing && v.video.current_frame() == 299;
+    }));
+    EXPECT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
+}
+
 // Seconds of video per second of wall time while the video plays for a while.
 double measured_speed(VideoUnderTest& v) {
     EXPECT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
