@@ -169,13 +169,15 @@ class Perf:
     def report(self):
         self.process.send_signal(signal.SIGINT)
         self.process.wait(30)
+        return "\n".join(self._top("dso", 8) + self._top("dso,symbol", 15))
+
+    def _top(self, keys, count):
         result = subprocess.run(
-            ["perf", "report", "-i", self.output, "--stdio", "--no-children",
-             "--sort", "dso,symbol", "-g", "none", "--percent-limit", "1.5"],
-            capture_output=True, text=True)
-        rows = [line for line in result.stdout.splitlines()
+            ["perf", "report", "-i", self.output, "--stdio", "--no-children", "--sort", keys,
+             "-g", "none"], capture_output=True, text=True)
+        rows = [line.rstrip(" -") for line in result.stdout.splitlines()
                 if line.strip() and not line.startswith("#")]
-        return "\n".join(rows[:20])
+        return [f"    by {keys}:"] + rows[:count]
 
 
 class OurPlayer:

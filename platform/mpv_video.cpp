@@ -560,7 +560,9 @@ void MpvVideo::ensure_picture_buffer(int width, int height) {
     buffer_.reset(static_cast<unsigned char*>(std::aligned_alloc(buffer_alignment, size)));
     if (!buffer_)
         throw std::bad_alloc();
-    picture_ = QImage(buffer_.get(), width, height, qsizetype(stride_), QImage::Format_RGBX8888);
+    // mpv's "bgr0" is Qt's RGB32 on little-endian machines and "0rgb" on big-endian ones:
+    // the format of the window's backing store, so drawing the picture is a plain copy.
+    picture_ = QImage(buffer_.get(), width, height, qsizetype(stride_), QImage::Format_RGB32);
     picture_.fill(Qt::black);
 }
 
@@ -581,7 +583,11 @@ void MpvVideo::render_picture() {
     }
     ensure_picture_buffer(video_width_, video_height_);
     int size[] = {video_width_, video_height_};
-    char format[] = "rgb0";
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    char format[] = "bgr0";
+#else
+    char format[] = "0rgb";
+#endif
     std::size_t stride = stride_;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},

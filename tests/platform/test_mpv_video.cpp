@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cfenv>
@@ -270,6 +271,32 @@ TEST(MpvVideo, PaintsThePictureAtItsOwnSizeTopLeftOnBlack) {
     for (const QPoint outside : {QPoint(700, 100), QPoint(100, 450), QPoint(1000, 610)})
         EXPECT_EQ(panel.pixelColor(outside), QColor(Qt::black))
             << outside.x() << "," << outside.y();
+}
+
+// Red stays red and blue stays blue, in the picture and on the panel; the picture comes in
+// the screen's own 32-bit format, so that painting it converts nothing.
+TEST(MpvVideo, KeepsTheColoursOfThePicture) {
+    const QString path = scratch_dir() + "/colours.avi";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "color=c=0xff0000:size=64x48:rate=10,"
+                            "drawbox=x=32:y=0:w=32:h=48:color=0x0000ff:t=fill",
+                            "-t", "1", "-c:v", "mjpeg", "-q:v", "2", path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().toStdString();
+    VideoUnderTest v;
+    v.open(path.toStdString());
+    ASSERT_TRUE(wait_until([&] { return !v.video.picture().isNull(); }));
+    EXPECT_EQ(v.video.picture().format(), QImage::Format_RGB32);
+    const QImage panel = v.video.grab().toImage();
+    for (const QImage& image : {v.video.picture(), panel}) {
+        const QColor red = image.pixelColor(8, 24);
+        const QColor blue = image.pixelColor(56, 24);
+        EXPECT_TRUE(red.red() > 200 && red.green() < 60 && red.blue() < 60)
+            << red.name().toStdString();
+        EXPECT_TRUE(blue.blue() > 200 && blue.green() < 60 && blue.red() < 60)
+            << blue.name().toStdString();
+    }
 }
 
 TEST(MpvVideo, ReportsThePictureSizeAndPaintsALargePictureToItsLastPixel) {
