@@ -101,6 +101,7 @@ protected:
 private:
     struct Page;
     void show_page(const QString& html, const QString& folder);
+    void lay_out_again();
     std::optional<QByteArray> read_page_resource(const QUrl& name) const;
     void ensure_geometry();
     void ensure_layout();
