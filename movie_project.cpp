@@ -7,6 +7,7 @@
 #include "notes/notes_unit.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
+#include "platform/playback_stats.h"
 #include "platform/video_probe.h"
 #include "player/command_line.h"
 #include "player/movie_unit.h"
@@ -93,6 +94,8 @@ int run_player(char* program_path, const QString& folder_argument) {
     }
 
     quillon::MpvVideo& video_component = *video;
+    if (quillon::PlaybackStats::requested())
+        new quillon::PlaybackStats(video_component); // owned by the video component
     // The player window takes the picture widget as its child.
     quillon::Tmovie_form movie_form(video_component, video.release());
     const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;

@@ -4,7 +4,8 @@
 // document saved as UTF-8 without a charset, every paragraph with margins and an indent in
 // points and inches, loaded at 112 pixels per inch (encoding detection, length conversion,
 // margin scaling); and a change of the viewer's width with the reading position kept.
-// Targets: within 1.2x of the bare import; a width change within the bare import's time.
+// Targets: loads within 1.0x of the bare import, a text-size change of the unchanged page
+// (laid out again, not imported) within 0.5x; a width change within the bare import's time.
 
 #include "platform/html_viewer.h"
 
@@ -40,9 +41,13 @@ QByteArray notes_document(int notes) {
     return html + "</body></html>\n";
 }
 
-double median_ms(int runs, const std::function<void()>& body) {
+// before, untimed, runs ahead of each run of body.
+double median_ms(int runs, const std::function<void()>& body,
+                 const std::function<void()>& before = {}) {
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
         QElapsedTimer timer;
         timer.start();
         body();
@@ -80,11 +85,19 @@ int main(int argc, char** argv) {
         doc.setTextWidth(viewer.viewport()->width());
         doc.documentLayout()->documentSize();
     };
+    // A load imports the page: the viewer shows another page before each one (loading the
+    // same bytes again only lays the page out again, as a text-size change does).
+    const auto show_other_page = [&] {
+        viewer.load_html_lines({QStringLiteral("<p>other</p>")});
+    };
     qsizetype names = 0;
-    const double load = median_ms(runs, [&] {
-        viewer.load_file(path);
-        names = viewer.anchor_names().count(u'\n') + 1;
-    });
+    const double load = median_ms(
+        runs,
+        [&] {
+            viewer.load_file(path);
+            names = viewer.anchor_names().count(u'\n') + 1;
+        },
+        show_other_page);
     const double bare = median_ms(runs, bare_import);
     std::printf("load + anchor list: %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f"
                 "   (%lld names)\n",
@@ -115,7 +128,8 @@ int main(int argc, char** argv) {
                      .toUtf8());
     styled.close();
     quillon::HtmlViewer::set_pixels_per_inch(112);
-    const double styled_load = median_ms(runs, [&] { viewer.load_file(styled_path); });
+    const double styled_load = median_ms(
+        runs, [&] { viewer.load_file(styled_path); }, show_other_page);
     const double styled_bare = median_ms(runs, [&] {
         QFile page(styled_path);
         page.open(QIODevice::ReadOnly);
@@ -142,8 +156,10 @@ int main(int argc, char** argv) {
     quillon::ReadingPosition found;
     const double find = median_ms(runs, [&] { found = viewer.reading_position(); });
     std::printf("reading position:   %8.1f ms   (block %d of the view's top)\n", find, found.block);
-    const bool met = load <= 1.2 * bare && change <= 1.2 * bare_again &&
-                     styled_load <= 1.2 * styled_bare && resize <= bare_again;
-    std::printf("target (within 1.2x of the bare import): %s\n", met ? "met" : "missed");
+    const bool met = load <= 1.0 * bare && change <= 0.5 * bare_again &&
+                     styled_load <= 1.0 * styled_bare && resize <= bare_again;
+    std::printf("target (loads within 1.0x of the bare import, a text-size change of an unchanged "
+                "page within 0.5x): %s\n",
+                met ? "met" : "missed");
     return 0;
 }

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Runs every benchmark program of the build, one after the other (make bench).
+# Runs every benchmark program of the build, one after the other, then the side-by-side
+# comparison with mpv (make bench).
 set -euo pipefail
 build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
 status=0
 for b in "$build"/bench/bench_*; do
     [ -x "$b" ] || continue
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b" || status=1
 done
+echo "== compare-with-mpv"
+bash "$here/compare-with-mpv.sh" "$build" || status=1
 exit $status

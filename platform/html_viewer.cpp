@@ -65,6 +65,7 @@ struct HtmlViewer::Page {
     QTextDocument* document = nullptr; // child of the viewer, removed with the page
     QString names;
     QHash<QString, int> anchors; // case-folded name -> document position
+    QByteArray bytes;            // the file the page was read from, when it was
     ~Page() { delete document; }
 };
 
@@ -130,7 +131,13 @@ void HtmlViewer::load_file(const QString& file, const QString& anchor) {
     const bool same_file = page_ && loaded_file_ == full_path;
     const int old_offset = scroll_offset();
 
-    show_page(decode_html(*bytes).text, info.absolutePath());
+    // The same bytes again (a text-size change, a reload of an unchanged page): the page as
+    // it stands is only laid out again, at the current size.
+    if (same_file && page_->bytes == *bytes)
+        lay_out_again();
+    else
+        show_page(decode_html(*bytes).text, info.absolutePath());
+    page_->bytes = *bytes;
     loaded_file_ = full_path;
 
     if (!anchor.isEmpty() && scroll_to_anchor(anchor))
@@ -191,6 +198,17 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     setDocument(&doc);
     page_ = std::move(page); // the old page goes only now that the view has let go of it
     update_link_colours();
+    ensure_layout();
+}
+
+void HtmlViewer::lay_out_again() {
+    auto device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
+    QTextDocument& doc = *page_->document;
+    doc.documentLayout()->setPaintDevice(device.get());
+    apply_layout_resolution(doc, *device, default_font_family());
+    page_->device = std::move(device);
+    setExtraSelections({});
+    doc.markContentsDirty(0, doc.characterCount());
     ensure_layout();
 }
 

@@ -109,6 +109,7 @@ private:
     QVariant load_resource(int type, const QUrl& name);
     void click_link(const QMouseEvent* event, bool selected_by_drag);
     void show_page(const QString& html, const QString& folder);
+    void lay_out_again();
     std::optional<QByteArray> read_page_resource(const QUrl& name) const;
     void ensure_geometry();
     void ensure_layout();

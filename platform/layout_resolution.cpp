@@ -67,13 +67,36 @@ bool has_explicit_size(const QTextFormat& format) {
            format.hasProperty(QTextFormat::FontPixelSize);
 }
 
+bool has_horizontal_lengths(const QTextBlockFormat& format) {
+    return format.leftMargin() != 0 || format.rightMargin() != 0 || format.textIndent() != 0;
+}
+
+// The page's own sizes and lengths, kept in each converted format, so that the document can
+// be converted again for another resolution without importing the page again.
+enum OriginalProperty {
+    original_pixel_size = QTextFormat::UserProperty + 0x5150,
+    original_point_size,
+    original_left_margin,
+    original_right_margin,
+    original_text_indent,
+};
+
+void keep_original(QTextFormat& format, int original, int property) {
+    if (!format.hasProperty(original))
+        format.setProperty(original, format.property(property));
+}
+
 QTextCharFormat converted(QTextCharFormat format, const LayoutResolutionDevice& device) {
-    if (format.hasProperty(QTextFormat::FontPixelSize)) {
-        const int pixels = device.pixel_size_for(format.intProperty(QTextFormat::FontPixelSize));
+    if (format.hasProperty(QTextFormat::FontPixelSize))
+        keep_original(format, original_pixel_size, QTextFormat::FontPixelSize);
+    else if (format.hasProperty(QTextFormat::FontPointSize))
+        keep_original(format, original_point_size, QTextFormat::FontPointSize);
+    if (format.hasProperty(original_pixel_size)) {
+        const int pixels = device.pixel_size_for(format.intProperty(original_pixel_size));
         format.clearProperty(QTextFormat::FontPixelSize);
         format.setProperty(QTextFormat::FontPointSize, pixels * 72.0 / device.device_dpi());
-    } else if (format.hasProperty(QTextFormat::FontPointSize)) {
-        format.setFontPointSize(device.point_size_for(format.fontPointSize()));
+    } else if (format.hasProperty(original_point_size)) {
+        format.setFontPointSize(device.point_size_for(format.doubleProperty(original_point_size)));
     }
     return format;
 }
@@ -127,8 +150,6 @@ void convert_font_sizes(QTextDocument& document, const LayoutResolutionDevice& d
 // right margins and its first-line indent as layout pixels: scale those here.
 void scale_horizontal_block_lengths(QTextDocument& document, const LayoutResolutionDevice& device) {
     const double factor = device.pixels_per_inch() / 108.0;
-    if (factor == 1.0)
-        return;
     QHash<int, std::optional<QTextBlockFormat>> scaled; // by format index; none: nothing to do
     std::vector<std::pair<int, int>> restyles;          // block position, format index
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -137,10 +158,16 @@ void scale_horizontal_block_lengths(QTextDocument& document, const LayoutResolut
         if (found == scaled.cend()) {
             QTextBlockFormat format = block.blockFormat();
             std::optional<QTextBlockFormat> result;
-            if (format.leftMargin() != 0 || format.rightMargin() != 0 || format.textIndent() != 0) {
-                format.setLeftMargin(format.leftMargin() * factor);
-                format.setRightMargin(format.rightMargin() * factor);
-                format.setTextIndent(format.textIndent() * factor);
+            if (!format.hasProperty(original_left_margin) && factor != 1.0 &&
+                has_horizontal_lengths(format)) {
+                format.setProperty(original_left_margin, format.leftMargin());
+                format.setProperty(original_right_margin, format.rightMargin());
+                format.setProperty(original_text_indent, format.textIndent());
+            }
+            if (format.hasProperty(original_left_margin)) {
+                format.setLeftMargin(format.doubleProperty(original_left_margin) * factor);
+                format.setRightMargin(format.doubleProperty(original_right_margin) * factor);
+                format.setTextIndent(format.doubleProperty(original_text_indent) * factor);
                 result = format;
             }
             found = scaled.insert(index, result);

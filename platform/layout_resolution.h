@@ -37,8 +37,8 @@ int screen_logical_dpi();
 
 // Gives the document its default font (family, 12 points) at the device's resolution,
 // converts the explicit font sizes of the imported page and scales the horizontal block
-// margins and indents that the layout itself leaves unscaled; call once, right after the
-// import.
+// margins and indents that the layout itself leaves unscaled; call right after the import,
+// and again, with another device, to lay the same document out at another resolution.
 void apply_layout_resolution(QTextDocument& document, const LayoutResolutionDevice& device,
                              const QString& default_family);
 

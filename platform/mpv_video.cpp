@@ -226,12 +226,14 @@ void MpvVideo::post_drain_events() {
 // ---- Commands ----
 
 void MpvVideo::command(std::initializer_list<const char*> arguments, std::uint64_t reply) {
+    keep_ticking();
     std::vector<const char*> list(arguments);
     list.push_back(nullptr);
     mpv_command_async(mpv_.get(), reply, list.data());
 }
 
 void MpvVideo::set_pause(bool paused) {
+    keep_ticking();
     int flag = paused ? 1 : 0;
     paused_ = paused;
     ++pause_sets_in_flight_;
@@ -239,6 +241,7 @@ void MpvVideo::set_pause(bool paused) {
 }
 
 void MpvVideo::set_speed(double speed) {
+    keep_ticking();
     mpv_set_property_async(mpv_.get(), reply_speed_set, "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
@@ -343,6 +346,17 @@ int MpvVideo::play_state() const {
     return stopped_ ? play_state_stopped : play_state_paused;
 }
 
+MpvVideo::FrameCounters MpvVideo::frame_counters() const {
+    const auto read = [this](const char* name) {
+        std::int64_t value = -1;
+        if (mpv_get_property(mpv_.get(), name, MPV_FORMAT_INT64, &value) < 0)
+            return std::int64_t{-1};
+        return value;
+    };
+    return {read("frame-drop-count"), read("decoder-frame-drop-count"),
+            read("vo-delayed-frame-count")};
+}
+
 // ---- State changes, raised at the next tick ----
 
 void MpvVideo::change_open_state(int state) {
@@ -371,6 +385,7 @@ void MpvVideo::drain_events() {
     events_posted_ = false;
     if (!mpv_)
         return;
+    keep_ticking();
     for (;;) {
         const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
@@ -583,7 +598,9 @@ void MpvVideo::ensure_picture_buffer(int width, int height) {
     buffer_.reset(static_cast<unsigned char*>(std::aligned_alloc(buffer_alignment, size)));
     if (!buffer_)
         throw std::bad_alloc();
-    picture_ = QImage(buffer_.get(), width, height, qsizetype(stride_), QImage::Format_RGBX8888);
+    // mpv's "bgr0" is Qt's RGB32 on little-endian machines and "0rgb" on big-endian ones:
+    // the format of the window's backing store, so drawing the picture is a plain copy.
+    picture_ = QImage(buffer_.get(), width, height, qsizetype(stride_), QImage::Format_RGB32);
     picture_.fill(Qt::black);
 }
 
@@ -604,7 +621,11 @@ void MpvVideo::render_picture() {
     }
     ensure_picture_buffer(video_width_, video_height_);
     int size[] = {video_width_, video_height_};
-    char format[] = "rgb0";
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    char format[] = "bgr0";
+#else
+    char format[] = "0rgb";
+#endif
     std::size_t stride = stride_;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_SW_SIZE, size},
@@ -636,6 +657,23 @@ void MpvVideo::tick() {
     raise_open_state_change();
     raise_play_state_change();
     raise_picture_size_change();
+    if (!ticks_needed())
+        tick_timer_.stop();
+}
+
+// Nothing that the tick reports can change until mpv says something or a command goes to
+// it; both start the tick again. Meanwhile a paused or closed player does no work at all.
+void MpvVideo::keep_ticking() {
+    if (!tick_timer_.isActive())
+        tick_timer_.start(tick_interval_ms);
+}
+
+bool MpvVideo::ticks_needed() const {
+    const bool position_unreported = open_state_ == open_state_open && position_ &&
+                                     (!last_position_ || *last_position_ != *position_);
+    return play_state() == play_state_playing || open_state_ == open_state_opening ||
+           seek_stage_ != SeekStage::none || seek_unreported_ || restarting_ ||
+           pending_open_change_ || pending_play_change_ || position_unreported;
 }
 
 void MpvVideo::release_stuck_seek() {

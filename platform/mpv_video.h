@@ -3,7 +3,7 @@
 // shows the picture at its own size in the top-left corner, software-rendered by mpv into an
 // image on the user-interface thread. mpv runs paused after opening, keeps the last frame at
 // the end, and every command is asynchronous; a 50 ms timer turns what mpv reported into the
-// component's events.
+// component's events, and rests while nothing can change.
 
 #include "platform/video_component.h"
 
@@ -61,6 +61,18 @@ public:
     double rate() const override { return rate_; }
     void set_rate(double rate) override;
 
+    // libmpv's counts of frames dropped by the video output and by the decoder, and of frames
+    // shown late, for the current file (-1 where libmpv has no count).
+    struct FrameCounters {
+        std::int64_t dropped = -1;
+        std::int64_t decoder_dropped = -1;
+        std::int64_t delayed = -1;
+    };
+    FrameCounters frame_counters() const;
+
+    // Whether the component polls mpv; it stops while nothing can change (paused, closed).
+    bool polling() const { return tick_timer_.isActive(); }
+
     // The last frame rendered (null before the first); its pixels change at the next render.
     const QImage& picture() const { return picture_; }
 
@@ -113,6 +125,8 @@ private:
 
     void tick();
     void picture_pressed(const QMouseEvent& event);
+    void keep_ticking();
+    bool ticks_needed() const;
     void release_stuck_seek();
     void raise_position_change();
     void raise_open_state_change();

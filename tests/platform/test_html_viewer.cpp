@@ -21,8 +21,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
-#include <atomic>
 #include <QTextTable>
+#include <atomic>
 #include <cmath>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -297,6 +297,38 @@ TEST_F(HtmlViewerTest, TextSizeFollowsPixelsPerInch) {
         ASSERT_NE(table, nullptr);
         EXPECT_NEAR(doc->documentLayout()->frameBoundingRect(table).width(), ppi, 1.5) << ppi;
     }
+}
+
+// Loading the same bytes again (a text-size change) keeps the document and only lays it out
+// again, exactly as a fresh import would be laid out; changed bytes are imported, and a page
+// gone since is reported.
+TEST_F(HtmlViewerTest, AnUnchangedPageIsLaidOutAgainAndAChangedOneImported) {
+    const QByteArray html = "<p style=\"font-size:14px; margin-left:20px\">pixels</p>"
+                            "<p style=\"font-size:10pt; text-indent:0.3in\">points</p>" +
+                            long_page(40);
+    const QString page = write_page("same.htm", html);
+    viewer_.load_file(page);
+    const QTextDocument* first = viewer_.document();
+    for (const int ppi : {144, 60, 108}) {
+        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.load_file(page);
+        EXPECT_EQ(viewer_.document(), first) << "imported again at " << ppi;
+        HtmlViewer fresh;
+        fresh.resize(viewer_.size());
+        fresh.load_file(page);
+        const auto layout_of = [](const HtmlViewer& viewer) {
+            QList<QRectF> rects;
+            for (QTextBlock b = viewer.document()->begin(); b.isValid(); b = b.next())
+                rects << viewer.document()->documentLayout()->blockBoundingRect(b);
+            return rects;
+        };
+        EXPECT_EQ(layout_of(viewer_), layout_of(fresh)) << ppi;
+    }
+    write_page("same.htm", "<p>changed</p>");
+    viewer_.load_file(page);
+    EXPECT_FALSE(viewer_.document()->find("changed").isNull());
+    QFile::remove(page);
+    EXPECT_THROW(viewer_.load_file(page), UserError);
 }
 
 // Margins, indents and paddings in pt, pc, in, cm and mm: an inch is ppi layout pixels at

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QStringList>
+#include <QProcess>
 #include <QTimer>
 #include <algorithm>
 #include <cfenv>
@@ -274,6 +275,32 @@ TEST(MpvVideo, PaintsThePictureAtItsOwnSizeTopLeftOnBlack) {
             << outside.x() << "," << outside.y();
 }
 
+// Red stays red and blue stays blue, in the picture and on the panel; the picture comes in
+// the screen's own 32-bit format, so that painting it converts nothing.
+TEST(MpvVideo, KeepsTheColoursOfThePicture) {
+    const QString path = scratch_dir() + "/colours.avi";
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "color=c=0xff0000:size=64x48:rate=10,"
+                            "drawbox=x=32:y=0:w=32:h=48:color=0x0000ff:t=fill",
+                            "-t", "1", "-c:v", "mjpeg", "-q:v", "2", path});
+    ASSERT_TRUE(ffmpeg.waitForFinished(30000) && ffmpeg.exitCode() == 0)
+        << ffmpeg.readAllStandardError().toStdString();
+    VideoUnderTest v;
+    v.open(path.toStdString());
+    ASSERT_TRUE(wait_until([&] { return !v.video.picture().isNull(); }));
+    EXPECT_EQ(v.video.picture().format(), QImage::Format_RGB32);
+    const QImage panel = v.video.grab().toImage();
+    for (const QImage& image : {v.video.picture(), panel}) {
+        const QColor red = image.pixelColor(8, 24);
+        const QColor blue = image.pixelColor(56, 24);
+        EXPECT_TRUE(red.red() > 200 && red.green() < 60 && red.blue() < 60)
+            << red.name().toStdString();
+        EXPECT_TRUE(blue.blue() > 200 && blue.green() < 60 && blue.red() < 60)
+            << blue.name().toStdString();
+    }
+}
+
 TEST(MpvVideo, ReportsThePictureSizeAndPaintsALargePictureToItsLastPixel) {
     VideoUnderTest v;
     const auto size_is = [&](int width, int height) {
@@ -331,6 +358,41 @@ TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
     v.video.pause();
     ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+}
+
+// Paused, stopped or at the end, the component does no work until a command or mpv wakes it;
+// whatever it was woken for is still reported.
+TEST(MpvVideo, RestsWhileNothingChangesAndWakesForCommandsAndTheEnd) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    EXPECT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000)) << "polls while paused";
+    v.seek_and_wait(50);
+    EXPECT_EQ(v.shown_at_position_change, 50);
+    ASSERT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
+
+    v.video.play();
+    EXPECT_TRUE(v.video.polling());
+    ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 55; }));
+    const MpvVideo::FrameCounters counters = v.video.frame_counters();
+    EXPECT_GE(counters.dropped, 0);
+    EXPECT_GE(counters.decoder_dropped, 0);
+    EXPECT_GE(counters.delayed, 0);
+    v.video.pause();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+    ASSERT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
+    const std::uint32_t paused_at = v.video.current_frame();
+    run_for(300);
+    EXPECT_EQ(v.video.current_frame(), paused_at);
+    EXPECT_EQ(v.shown(), int(paused_at));
+
+    // Playing to the end: the last frame and the end of playing are reported, then it rests.
+    v.seek_and_wait(295);
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] {
+        return v.last_play_state() != play_state_playing && v.video.current_frame() == 299;
+    }));
+    EXPECT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
 }
 
 // Seconds of video per second of wall time while the video plays for a while.
