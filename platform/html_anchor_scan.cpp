@@ -217,7 +217,7 @@ private:
             (e.tag == GUMBO_TAG_PRE || e.tag == GUMBO_TAG_TEXTAREA || e.tag == GUMBO_TAG_LISTING))
             out_ += u'\n'; // the parser drops one newline after the start tag
         if (e.tag == GUMBO_TAG_STYLE)
-            out_ += css_lengths_in_pixels(style_text_of(node));
+            write_text(css_lengths_in_pixels(style_text_of(node)), true);
         else
             write_children(node, depth + 1, own_hidden, is_raw_text(e.tag));
         if (e.tag == GUMBO_TAG_BODY)
