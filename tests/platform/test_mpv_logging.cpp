@@ -4,6 +4,7 @@
 
 #include "platform/mpv_log.h"
 #include "platform/mpv_video.h"
+#include "support/event_loop.h"
 #include "support/log_capture.h"
 #include "support/test_temp.h"
 
@@ -21,6 +22,8 @@
 namespace quillon {
 namespace {
 
+using testing::wait_until;
+
 using testing::LogCapture;
 
 // Switches the video log on for the test's lifetime.
@@ -28,19 +31,6 @@ class VideoLogOn : public testing::ScopedLogRules {
 public:
     VideoLogOn() : ScopedLogRules(QStringLiteral("quillon.video=true")) {}
 };
-
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeout_ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 QByteArray garbage_bytes() {
     std::mt19937 random(7);

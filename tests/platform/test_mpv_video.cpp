@@ -4,6 +4,7 @@
 
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
+#include "support/event_loop.h"
 #include "support/frame_code.h"
 #include "support/test_temp.h"
 
@@ -14,8 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QStringList>
 #include <QProcess>
+#include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <cfenv>
@@ -30,34 +31,16 @@
 namespace quillon {
 namespace {
 
-using testing::read_frame_number;
+using testing::run_for;
+using testing::test_video;
+using testing::wait_until;
 
-std::string test_video(const char* name) {
-    return std::string(QUILLON_BINARY_DIR) + "/test-videos/" + name;
-}
+using testing::read_frame_number;
 
 QString scratch_dir() {
     const QString dir = quillon::testing::test_tmp_root() + "/mpv_video";
     QDir().mkpath(dir);
     return dir;
-}
-
-// Runs the event loop until the condition holds or the time is up; true when it held.
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeout_ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void run_for(int ms) {
-    wait_until([] { return false; }, ms);
 }
 
 struct Event {

@@ -6,6 +6,7 @@
 #include "platform/mpv_video.h"
 #include "player/event_sync.h"
 #include "player/player_texts.h"
+#include "support/event_loop.h"
 #include "support/frame_code.h"
 
 #include <QElapsedTimer>
@@ -22,28 +23,11 @@
 namespace quillon {
 namespace {
 
+using testing::run_for;
+using testing::test_video;
+using testing::wait_until;
+
 using testing::read_frame_number;
-
-std::string test_video(const char* name) {
-    return std::string(QUILLON_BINARY_DIR) + "/test-videos/" + name;
-}
-
-bool wait_until(const std::function<bool()>& condition, int timeout_ms = 15000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > timeout_ms)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-void run_for(int ms) {
-    wait_until([] { return false; }, ms);
-}
 
 // Keeps every text the player wrote.
 struct RecordingView : PlayerView {
