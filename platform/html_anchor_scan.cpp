@@ -150,6 +150,20 @@ QString style_text_of(const GumboNode* node) {
     return text;
 }
 
+// Letters, digits, "-", "_", ":" and ".": every attribute name that means something.
+bool is_plain_attribute_name(const char* name) {
+    if (!*name)
+        return false;
+    for (const char* c = name; *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                           (u >= '0' && u <= '9') || u == '-' || u == '_' || u == ':' || u == '.';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 class Writer {
 public:
     explicit Writer(QString style_text) : style_text_(std::move(style_text)) {}
@@ -260,6 +274,11 @@ private:
                 if (is_name || !style_text_.contains(u'#' + value))
                     continue;
             }
+            // Qt's importer reads an attribute name only up to a quote or another odd
+            // character and loses the page after it: such names (no attribute it knows)
+            // are left out.
+            if (!is_plain_attribute_name(a->name))
+                continue;
             const bool is_style = qstrcmp(a->name, "style") == 0;
             attributes += u' ' + QString::fromUtf8(a->name) + QStringLiteral("=\"") +
                           escaped(is_style ? css_lengths_in_pixels(value) : value, true) + u'"';
