@@ -546,12 +546,26 @@ std::unique_ptr<RunningProgram> ProgramTest::start(const ProgramFolder& folder,
                                                    const QString& executable) {
     auto program =
         std::make_unique<RunningProgram>(display(), folder, working_folder, arguments, executable);
-    if (!program->wait_for_window()) {
+    bool shown = program->wait_for_window();
+    if (!shown && lost_the_display(*program)) {
+        // The test's X server went away (seen on heavily loaded machines): that says nothing
+        // of the program, so it is started once more on a new server.
+        program.reset();
+        display_ = std::make_unique<XvfbDisplay>();
+        program = std::make_unique<RunningProgram>(display(), folder, working_folder, arguments,
+                                                   executable);
+        shown = program->wait_for_window();
+    }
+    if (!shown) {
         ADD_FAILURE() << "no player window appeared; program output:\n"
                       << program->log().toStdString();
         return nullptr;
     }
     return program;
+}
+
+bool ProgramTest::lost_the_display(const RunningProgram& program) {
+    return program.log().contains(QStringLiteral("could not connect to display"));
 }
 
 std::unique_ptr<RunningProgram> ProgramTest::start_open(const ProgramFolder& folder,

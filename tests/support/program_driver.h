@@ -211,6 +211,8 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static const XvfbDisplay& display() { return *display_; }
+    // Whether a program that showed no window could not reach the test's X server.
+    static bool lost_the_display(const RunningProgram& program);
 
     // A folder with the program, a video (none when name is null) and notes.
     static std::unique_ptr<ProgramFolder>
