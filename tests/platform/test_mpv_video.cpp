@@ -234,6 +234,7 @@ TEST(MpvVideo, SeeksBeyondTheFrameCountAreIgnoredAndTheCountItselfShowsTheLastFr
     VideoUnderTest v;
     v.open(test_video("short.avi"));
     v.seek_and_wait(10);
+    run_for(400); // whatever the seek to 10 still reports (a slow machine reports late)
     const std::size_t positions = v.count(Event::position);
     v.video.seek_to_frame(26);
     v.video.seek_to_frame(4000000000u);
