@@ -26,9 +26,10 @@ constexpr int panel_height = 620;
 constexpr int tick_interval_ms = 50;
 constexpr std::size_t buffer_alignment = 64;
 // A finished seek that brought no new frame releases the position after this many ticks;
-// any seek releases it after the longer limit.
+// any seek releases it after the longer limit, which leaves a loaded machine time to decode
+// from a distant key frame (hundreds of frames in a screen recording).
 constexpr int restart_grace_ticks = 10;
-constexpr int seek_timeout_ticks = 60;
+constexpr int seek_timeout_ticks = 120;
 // Ticks after a finished seek before its position is reported although it did not move.
 constexpr int landed_in_place_ticks = 3;
 
