@@ -89,14 +89,20 @@ void check_dispatch(const QString& src, bool shell_answer) {
                   targets.message.startsWith(QStringLiteral("ERROR\r\r") + target +
                                              QStringLiteral("\r\r")),
               "the failure names the target", src);
-        const QString inside = QDir::cleanPath(target);
-        if (!web && inside != QDir::cleanPath(folder) &&
-            !inside.startsWith(QDir::cleanPath(folder) + u'/')) {
-            check(targets.calls == QStringList{QStringLiteral("message")},
-                  "nothing outside the folder is opened", src);
+        if (!web) {
+            // A file of the folder opens by its real path, and only when it really lies
+            // inside the folder; anything else fails as a missing file, opening nothing.
+            const QString base = QDir::cleanPath(folder) + u'/';
+            const bool refused = targets.calls == QStringList{QStringLiteral("message")};
+            const bool opened_inside = !targets.calls.isEmpty() &&
+                                       targets.calls.first() == QStringLiteral("shell") &&
+                                       (QDir::cleanPath(targets.text) + u'/').startsWith(base);
+            check(refused || opened_inside, "a file link opens inside the folder or fails", src);
+            if (opened_inside)
+                check(targets.calls == expected, "other links go to the desktop", src);
             return;
         }
-        check(targets.calls == expected, "other links go to the desktop", src);
+        check(targets.calls == expected, "web links go to the desktop", src);
         check(targets.text == target, "desktop target", src);
     }
 }

@@ -97,25 +97,40 @@ bool is_entry_frame(const NoteIndex& index, int entry, std::int64_t target) {
     return value && *value == target;
 }
 
+bool is_note_frame(const NoteIndex& index, std::int64_t target) {
+    for (int i = 0; i < index.size(); ++i)
+        if (is_entry_frame(index, i, target))
+            return true;
+    return false;
+}
+
+bool has_note_without_frame_after(const NoteIndex& index, int entry) {
+    for (int i = entry + 1; i < index.size(); ++i)
+        if (!index.note_frame(i))
+            return true;
+    return false;
+}
+
 void check_targets(const NoteIndex& index, std::int64_t frame, std::int64_t frames) {
     const std::optional<CurrentNote> current = index.find_current_note(frame);
     const int c = current ? current->index : 0;
     const bool exact = current && current->exact;
     const std::int64_t last = frames - 1;
 
+    // Several notes may share a frame: the jumps pass over the notes of the frame shown, so
+    // a target is an end of the video or the frame of some note in the jump's direction.
     const auto next = index.next_note_target(frame, frames, c);
     if (next)
-        check(*next == 0 || *next == last || is_entry_frame(index, c + 1, *next),
-              "next-note target is an end or the next entry's frame");
+        check(*next == 0 || *next == last || (*next > frame && is_note_frame(index, *next)),
+              "next-note target is an end or the frame of a later note");
     else
-        check(c + 1 < index.size() && !index.note_frame(c + 1),
-              "no next target only for a non-note");
+        check(has_note_without_frame_after(index, c), "no next target only for a non-note");
 
     const auto previous = index.previous_note_target(frame, frames, c, exact);
-    const int entry = frame >= last ? index.size() - 1 : (exact ? c - 1 : c);
     if (previous)
-        check(*previous == 0 || *previous == last || is_entry_frame(index, entry, *previous),
-              "previous-note target is an end or the chosen entry's frame");
+        check(*previous == 0 || *previous == last ||
+                  (*previous < frame && is_note_frame(index, *previous)),
+              "previous-note target is an end or the frame of an earlier note");
 }
 
 // The note jumps through the controller: every seek asked of the video is a frame of it.
