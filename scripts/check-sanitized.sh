@@ -39,8 +39,19 @@ status=0
 (cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 "$@") || status=$?
 tested=$(date +%s)
 
+# A report names an error ("ERROR: AddressSanitizer", "runtime error", a SUMMARY line); a file
+# that holds only the runtime's warnings (a symbolizer that could not be started, as when a
+# test ends a program while it writes) is shown but fails nothing.
 shopt -s nullglob
-found=("$reports"/*)
+found=()
+for report in "$reports"/*; do
+    if grep -qE 'ERROR: |runtime error|^SUMMARY: ' "$report"; then
+        found+=("$report")
+    else
+        echo "=== sanitizer warnings only, $report"
+        cat "$report"
+    fi
+done
 if [ ${#found[@]} -gt 0 ]; then
     for report in "${found[@]}"; do
         echo "=== sanitizer report $report"
