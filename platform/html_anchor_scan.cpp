@@ -205,7 +205,12 @@ private:
         const GumboElement& e = node->v.element;
         const bool foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML || e.tag == GUMBO_TAG_UNKNOWN;
         const bool own_hidden = hidden || foreign || hides_content(e.tag);
-        const bool with_tags = !foreign && depth < max_depth;
+        // A link or meta element outside the head shows nothing, and Qt's importer takes what
+        // follows it for its content: it is left out there.
+        const bool head_only = (e.tag == GUMBO_TAG_LINK || e.tag == GUMBO_TAG_META) &&
+                               !(node->parent && node->parent->type == GUMBO_NODE_ELEMENT &&
+                                 node->parent->v.element.tag == GUMBO_TAG_HEAD);
+        const bool with_tags = !foreign && depth < max_depth && !head_only;
         QString markers;
         QString attributes;
         collect_attributes(e, own_hidden, attributes, markers);

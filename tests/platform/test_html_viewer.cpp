@@ -767,8 +767,9 @@ TEST_F(HtmlViewerTest, SettingsAsDesigned) {
 // characters, line breaks, quotes) leave the page after it and the places of the other
 // anchors as they are.
 TEST_F(HtmlViewerTest, OddCharactersInAnAnchorKeepTheRestOfThePage) {
-    for (const char* anchor : {"<a name='x\x01y'>", "<a name=\x01\n'>", "<a name=x '>",
-                               "<a name=x \"q\"=1 <=2>", "<a name='q\"<>&'>"}) {
+    for (const char* anchor :
+         {"<a name='x\x01y'>", "<a name=\x01\n'>", "<a name=x '>", "<link><a name=q>",
+          "<meta charset=utf-8><a name=q>", "<a name=x \"q\"=1 <=2>", "<a name='q\"<>&'>"}) {
         viewer_.load_html_lines({QStringLiteral("<p>before</p>") + QString::fromLatin1(anchor) +
                                  "odd</a><p>the rest</p><h2><a name=\"after\">After</a></h2>"});
         EXPECT_TRUE(viewer_.document()->toPlainText().contains("the rest")) << anchor;
