@@ -245,7 +245,7 @@ bool measure(const QString& path, Result& result) {
     const std::pair<const char*, std::function<bool()>> ready[] = {
         {"the component did not open",
          [&] {
-             return ours.open_state() == quillon::open_state_open;
+             return ours.open_state() == quillon::OpenState::open;
          }},
         {"the component did not show frame 0",
          [&] {

@@ -28,9 +28,9 @@ namespace {
 class RecordingVideo : public VideoComponent {
 public:
     RecordingVideo(std::uint32_t frames, std::uint32_t frame) : frames_(frames), frame_(frame) {}
-    int open_state() const override { return open_state_open; }
-    int play_state() const override { return play_state_paused; }
-    int ready_state() const override { return ready_state_complete; }
+    OpenState open_state() const override { return OpenState::open; }
+    PlayState play_state() const override { return PlayState::paused; }
+    ReadyState ready_state() const override { return ReadyState::complete; }
     void set_file_name(const std::string&) override {}
     std::string file_name() const override { return {}; }
     void open() override {}
@@ -138,13 +138,13 @@ void check_jumps(NoteIndex& index, std::uint32_t frame, std::uint32_t frames) {
     RecordingVideo video(frames, frame);
     PlayerState state;
     PlayerSettings settings;
-    if (const auto current = index.find_current_note(frame)) {
-        state.current_note_index = current->index;
-        state.exactly_at_note = current->exact;
-    }
     PlaybackController controller(video, index, state, settings);
+    // What the position change of the frame shown tells the controller, before each jump.
+    controller.position_reported();
+    controller.follow_current_note(frame);
     controller.jump_to_next_note();
-    state.seek_pending = false;
+    controller.position_reported();
+    controller.follow_current_note(frame);
     controller.jump_to_previous_note();
     for (const std::uint32_t seek : video.seeks) {
         check(seek < frames, "a note jump seeks inside the video");

@@ -203,7 +203,7 @@ void OptionsMenu::build_entries() {
 
 // The check marks from the settings, which start at the defaults of the table above.
 void OptionsMenu::show_settings() {
-    const int mode = settings_.notes_visibility_mode;
+    const int mode = static_cast<int>(settings_.notes_visibility_mode);
     if (mode >= 1 && mode <= static_cast<int>(visibility_mode_entries.size()))
         check(visibility_mode_entries[mode - 1]);
     check(settings_.space_toggles_play ? "space_toggle_play_popup_entry"
@@ -291,22 +291,22 @@ void OptionsMenu::scroll_fast_popup_entryClick() {
     choose_scroll_step("scroll_fast_popup_entry", 32);
 }
 
-void OptionsMenu::choose_visibility_mode(const char* name, int mode) {
+void OptionsMenu::choose_visibility_mode(const char* name, NotesVisibilityMode mode) {
     settings_.notes_visibility_mode = mode;
     check(name);
-    if (mode == 3)
+    if (mode == NotesVisibilityMode::stay_hidden)
         actions_.hide_notes_window();
     else
         actions_.show_notes_window();
 }
 void OptionsMenu::stay_showing_while_playing_popup_entryClick() {
-    choose_visibility_mode(visibility_mode_entries[0], 1);
+    choose_visibility_mode(visibility_mode_entries[0], NotesVisibilityMode::stay_showing);
 }
 void OptionsMenu::show_only_while_paused_popup_entryClick() {
-    choose_visibility_mode(visibility_mode_entries[1], 2);
+    choose_visibility_mode(visibility_mode_entries[1], NotesVisibilityMode::only_while_paused);
 }
 void OptionsMenu::stay_hidden_while_paused_popup_entryClick() {
-    choose_visibility_mode(visibility_mode_entries[2], 3);
+    choose_visibility_mode(visibility_mode_entries[2], NotesVisibilityMode::stay_hidden);
 }
 
 // The check entries: each click inverts the setting once, and the mark follows it.

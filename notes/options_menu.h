@@ -96,7 +96,7 @@ private:
     void show_settings();
     void check(const char* name);
     void choose_scroll_step(const char* name, int pixels);
-    void choose_visibility_mode(const char* name, int mode);
+    void choose_visibility_mode(const char* name, NotesVisibilityMode mode);
     void choose_playback_rate(const char* name, double rate);
 
     OptionsMenuActions& actions_;

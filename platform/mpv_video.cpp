@@ -262,7 +262,7 @@ void MpvVideo::seek_exact(double seconds) {
 void MpvVideo::open() {
     if (file_name_.empty())
         return;
-    if (play_state() == play_state_playing)
+    if (play_state() == PlayState::playing)
         set_pause(true);
     // An absolute path keeps mpv from reading the name as a protocol or an option.
     const QByteArray path =
@@ -282,12 +282,12 @@ void MpvVideo::open() {
     restarting_ = false;
     at_end_ = false;
     stopped_ = true;
-    change_open_state(open_state_opening);
+    change_open_state(OpenState::opening);
     command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
 }
 
 void MpvVideo::play() {
-    if (open_state_ != open_state_open)
+    if (open_state_ != OpenState::open)
         return;
     // At the end of the video, play starts it again from the beginning, as a user expects
     // from a play button there; mpv itself would stay put on the last frame. Standing on
@@ -305,14 +305,14 @@ void MpvVideo::play() {
 }
 
 void MpvVideo::pause() {
-    if (open_state_ != open_state_open || play_state() != play_state_playing)
+    if (open_state_ != OpenState::open || play_state() != PlayState::playing)
         return;
     set_pause(true);
     note_play_state();
 }
 
 void MpvVideo::stop() {
-    if (open_state_ != open_state_open)
+    if (open_state_ != OpenState::open)
         return;
     if (!paused_)
         set_pause(true);
@@ -323,7 +323,7 @@ void MpvVideo::stop() {
 }
 
 void MpvVideo::seek_to_frame(std::uint32_t frame) {
-    if (open_state_ != open_state_open || frame_count_ == 0 || frame > frame_count_)
+    if (open_state_ != OpenState::open || frame_count_ == 0 || frame > frame_count_)
         return;
     // Frame n is one past the last: never ask mpv for a time beyond the video.
     const std::uint32_t target = std::min(frame, frame_count_ - 1);
@@ -339,12 +339,12 @@ void MpvVideo::set_rate(double rate) {
     set_speed(rate_);
 }
 
-int MpvVideo::play_state() const {
-    if (open_state_ != open_state_open)
-        return play_state_stopped;
+PlayState MpvVideo::play_state() const {
+    if (open_state_ != OpenState::open)
+        return PlayState::stopped;
     if (!paused_ && !at_end_)
-        return play_state_playing;
-    return stopped_ ? play_state_stopped : play_state_paused;
+        return PlayState::playing;
+    return stopped_ ? PlayState::stopped : PlayState::paused;
 }
 
 MpvVideo::FrameCounters MpvVideo::frame_counters() const {
@@ -360,21 +360,23 @@ MpvVideo::FrameCounters MpvVideo::frame_counters() const {
 
 // ---- State changes, raised at the next tick ----
 
-void MpvVideo::change_open_state(int state) {
+void MpvVideo::change_open_state(OpenState state) {
     if (state == open_state_)
         return;
-    const int old_state = pending_open_change_ ? pending_open_change_->first : open_state_;
+    const OpenState old_state = pending_open_change_ ? pending_open_change_->first : open_state_;
     open_state_ = state;
     pending_open_change_ = std::make_pair(old_state, state);
     note_play_state();
 }
 
 void MpvVideo::note_play_state() {
-    const int state = play_state();
-    const int current = pending_play_change_ ? pending_play_change_->second : reported_play_state_;
+    const PlayState state = play_state();
+    const PlayState current =
+        pending_play_change_ ? pending_play_change_->second : reported_play_state_;
     if (state == current)
         return;
-    const int old_state = pending_play_change_ ? pending_play_change_->first : reported_play_state_;
+    const PlayState old_state =
+        pending_play_change_ ? pending_play_change_->first : reported_play_state_;
     pending_play_change_ = std::make_pair(old_state, state);
     // The rate stays in force whatever happens to the play state.
     set_speed(rate_);
@@ -469,10 +471,10 @@ void MpvVideo::follow_opening() {
     if (failed_entry_ == load_entry_) {
         open_facts_missing_ = 0;
         frame_count_ = 0;
-        change_open_state(open_state_closed);
+        change_open_state(OpenState::closed);
         return;
     }
-    if (loaded_entry_ != load_entry_ || open_state_ != open_state_opening ||
+    if (loaded_entry_ != load_entry_ || open_state_ != OpenState::opening ||
         open_facts_missing_ > 0)
         return;
     loaded_duration_.reset();
@@ -497,7 +499,7 @@ void MpvVideo::handle_load_reply(const mpv_event& event) {
         }
     }
     if (!load_entry_) {
-        change_open_state(open_state_closed);
+        change_open_state(OpenState::closed);
         return;
     }
     follow_opening();
@@ -523,7 +525,7 @@ void MpvVideo::finish_opening() {
     const double fps = loaded_fps_.value_or(0.0);
     if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
         // Not a video with frames: give it up.
-        change_open_state(open_state_closed);
+        change_open_state(OpenState::closed);
         command({"stop"}, reply_stop);
         return;
     }
@@ -540,7 +542,7 @@ void MpvVideo::finish_opening() {
         position_ = 0.0;
     stopped_ = true;
     at_end_ = false;
-    change_open_state(open_state_open);
+    change_open_state(OpenState::open);
 }
 
 void MpvVideo::handle_end_file(const mpv_event& event) {
@@ -670,9 +672,9 @@ void MpvVideo::keep_ticking() {
 }
 
 bool MpvVideo::ticks_needed() const {
-    const bool position_unreported = open_state_ == open_state_open && position_ &&
+    const bool position_unreported = open_state_ == OpenState::open && position_ &&
                                      (!last_position_ || *last_position_ != *position_);
-    return play_state() == play_state_playing || open_state_ == open_state_opening ||
+    return play_state() == PlayState::playing || open_state_ == OpenState::opening ||
            seek_stage_ != SeekStage::none || seek_unreported_ || restarting_ ||
            pending_open_change_ || pending_play_change_ || position_unreported;
 }
@@ -690,7 +692,7 @@ void MpvVideo::release_stuck_seek() {
 
 void MpvVideo::raise_position_change() {
     // While a seek is under way, the position is the target, not the frame on the screen.
-    if (open_state_ != open_state_open || seek_stage_ != SeekStage::none || !position_)
+    if (open_state_ != OpenState::open || seek_stage_ != SeekStage::none || !position_)
         return;
     const bool moved = !last_position_ || *last_position_ != *position_;
     const std::uint32_t frame =
@@ -774,7 +776,7 @@ void MpvVideo::raise_play_state_change() {
 
 void MpvVideo::raise_picture_size_change() {
     // Only an open file has a picture; mpv may still hold the size of the one before.
-    const bool known = open_state_ == open_state_open && video_width_ > 0 && video_height_ > 0;
+    const bool known = open_state_ == OpenState::open && video_width_ > 0 && video_height_ > 0;
     const std::pair<int, int> size =
         known ? std::pair(video_width_, video_height_) : std::pair(0, 0);
     if (size == reported_picture_size_)
@@ -790,7 +792,7 @@ void MpvVideo::paintEvent(QPaintEvent*) {
     report_errors([this] {
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
-        if (!picture_.isNull() && open_state_ == open_state_open)
+        if (!picture_.isNull() && open_state_ == OpenState::open)
             painter.drawImage(QPoint(0, 0), picture_);
     });
 }
@@ -806,9 +808,9 @@ void MpvVideo::mousePressEvent(QMouseEvent* event) {
 
 void MpvVideo::picture_pressed(const QMouseEvent& event) {
     const QPoint point = event.position().toPoint();
-    if (event.button() == Qt::LeftButton && open_state_ == open_state_open &&
+    if (event.button() == Qt::LeftButton && open_state_ == OpenState::open &&
         picture_contains(point)) {
-        if (play_state() == play_state_playing)
+        if (play_state() == PlayState::playing)
             pause();
         else
             play();

@@ -42,9 +42,9 @@ public:
     explicit MpvVideo(QWidget* parent = nullptr);
     ~MpvVideo() override;
 
-    int open_state() const override { return open_state_; }
-    int play_state() const override;
-    int ready_state() const override { return ready_state_complete; }
+    OpenState open_state() const override { return open_state_; }
+    PlayState play_state() const override;
+    ReadyState ready_state() const override { return ReadyState::complete; }
 
     void set_file_name(const std::string& path) override { file_name_ = path; }
     std::string file_name() const override { return file_name_; }
@@ -137,7 +137,7 @@ private:
     std::uint32_t frame_after_seek() const;
     bool restart_holds_play_state();
 
-    void change_open_state(int state);
+    void change_open_state(OpenState state);
     void note_play_state();
     bool picture_contains(QPoint point) const;
 
@@ -153,10 +153,10 @@ private:
     QTimer tick_timer_;
 
     std::string file_name_;
-    int open_state_ = open_state_closed;
-    int reported_play_state_ = play_state_stopped;
-    std::optional<std::pair<int, int>> pending_open_change_;
-    std::optional<std::pair<int, int>> pending_play_change_;
+    OpenState open_state_ = OpenState::closed;
+    PlayState reported_play_state_ = PlayState::stopped;
+    std::optional<std::pair<OpenState, OpenState>> pending_open_change_;
+    std::optional<std::pair<PlayState, PlayState>> pending_play_change_;
 
     // Opening: loads asked for, mpv's playlist entries (the latest open's, the last started,
     // loaded and failed), and the facts an open needs.

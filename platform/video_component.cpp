@@ -2,8 +2,52 @@
 
 #include <cfenv>
 #include <cmath>
+#include <ostream>
 
 namespace quillon {
+
+namespace {
+
+template <typename State>
+std::ostream& print_state(std::ostream& out, const char* name, State state) {
+    return out << name << " (" << static_cast<int>(state) << ')';
+}
+
+} // namespace
+
+std::ostream& operator<<(std::ostream& out, OpenState state) {
+    switch (state) {
+    case OpenState::closed:
+        return print_state(out, "closed", state);
+    case OpenState::opening:
+        return print_state(out, "opening", state);
+    case OpenState::open:
+        return print_state(out, "open", state);
+    }
+    return print_state(out, "open state", state);
+}
+
+std::ostream& operator<<(std::ostream& out, PlayState state) {
+    switch (state) {
+    case PlayState::stopped:
+        return print_state(out, "stopped", state);
+    case PlayState::paused:
+        return print_state(out, "paused", state);
+    case PlayState::playing:
+        return print_state(out, "playing", state);
+    }
+    return print_state(out, "play state", state);
+}
+
+std::ostream& operator<<(std::ostream& out, ReadyState state) {
+    switch (state) {
+    case ReadyState::uninitialized:
+        return print_state(out, "uninitialized", state);
+    case ReadyState::complete:
+        return print_state(out, "complete", state);
+    }
+    return print_state(out, "ready state", state);
+}
 
 std::uint32_t frame_at_position(std::uint32_t frame_count, double position_seconds,
                                 double duration_seconds) {

@@ -6,27 +6,30 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <string>
 
 namespace quillon {
 
+// The states of the video component, numbered as the hosted player control numbers them.
+
 // Open states; only "open" matters to the player.
-constexpr int open_state_closed = 0;
-constexpr int open_state_opening = 5;
-constexpr int open_state_open = 6;
+enum class OpenState { closed = 0, opening = 5, open = 6 };
 
 // Play states; only "playing" matters to the player.
-constexpr int play_state_stopped = 0;
-constexpr int play_state_paused = 1;
-constexpr int play_state_playing = 2;
+enum class PlayState { stopped = 0, paused = 1, playing = 2 };
 
 // Ready states; "complete" means the component accepts a file.
-constexpr int ready_state_uninitialized = 0;
-constexpr int ready_state_complete = 4;
+enum class ReadyState { uninitialized = 0, complete = 4 };
+
+// The state's name and number, e.g. "open (6)", for logs and test messages.
+std::ostream& operator<<(std::ostream& out, OpenState state);
+std::ostream& operator<<(std::ostream& out, PlayState state);
+std::ostream& operator<<(std::ostream& out, ReadyState state);
 
 struct VideoEvents {
-    std::function<void(int old_state, int new_state)> open_state_change;
-    std::function<void(int old_state, int new_state)> play_state_change;
+    std::function<void(OpenState old_state, OpenState new_state)> open_state_change;
+    std::function<void(PlayState old_state, PlayState new_state)> play_state_change;
     std::function<void(double old_seconds, double new_seconds, std::uint32_t old_frame,
                        std::uint32_t new_frame)>
         position_change;
@@ -39,9 +42,9 @@ class VideoComponent {
 public:
     virtual ~VideoComponent() = default;
 
-    virtual int open_state() const = 0;
-    virtual int play_state() const = 0;
-    virtual int ready_state() const = 0;
+    virtual OpenState open_state() const = 0;
+    virtual PlayState play_state() const = 0;
+    virtual ReadyState ready_state() const = 0;
 
     virtual void set_file_name(const std::string& path) = 0;
     virtual std::string file_name() const = 0;

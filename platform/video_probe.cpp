@@ -15,10 +15,10 @@ std::optional<std::uint32_t> read_video_frame_count(const QString& path,
     std::optional<std::uint32_t> frame_count;
     bool finished = false;
     VideoEvents events;
-    events.open_state_change = [&](int, int new_state) {
-        if (new_state == open_state_open)
+    events.open_state_change = [&](OpenState, OpenState new_state) {
+        if (new_state == OpenState::open)
             frame_count = video.frame_count();
-        if (new_state == open_state_open || new_state == open_state_closed) {
+        if (new_state == OpenState::open || new_state == OpenState::closed) {
             finished = true;
             loop.quit();
         }

@@ -9,8 +9,8 @@ namespace quillon {
 EventSync::EventSync(PlaybackController& controller, PlayerView& view)
     : controller_(controller), view_(view) {}
 
-void EventSync::open_state_change(int new_state) {
-    if (new_state != open_state_open) {
+void EventSync::open_state_change(OpenState new_state) {
+    if (new_state != OpenState::open) {
         view_.set_transport_enabled(false);
         return;
     }
@@ -28,38 +28,31 @@ void EventSync::open_state_change(int new_state) {
     track_current_note(controller_.current_frame());
 }
 
-void EventSync::play_state_change(int new_state) {
-    PlayerState& state = controller_.state();
-    const int mode = controller_.settings().notes_visibility_mode;
-    if (new_state == play_state_playing) {
+void EventSync::play_state_change(PlayState new_state) {
+    const NotesVisibilityMode mode = controller_.settings().notes_visibility_mode;
+    if (new_state == PlayState::playing) {
         view_.set_status_playing_colour(true);
         write_captions(true, 0);
-        view_.set_notes_window_visible(mode == 1);
-        state.next_stop_frame = controller_.notes().find_next_stop(controller_.current_frame());
+        view_.set_notes_window_visible(mode == NotesVisibilityMode::stay_showing);
+        controller_.plan_next_stop();
         return;
     }
-    state.next_stop_frame = 0;
+    controller_.clear_next_stop();
     view_.set_status_playing_colour(false);
     write_captions(false, controller_.current_frame());
-    view_.set_notes_window_visible(mode != 3);
+    view_.set_notes_window_visible(mode != NotesVisibilityMode::stay_hidden);
 }
 
 void EventSync::position_change() {
-    PlayerState& state = controller_.state();
-    state.seek_pending = false;
-    state.exactly_at_note = false;
+    controller_.position_reported();
     const std::int64_t frame = controller_.current_frame();
     const std::int64_t frame_count = controller_.frame_count();
-    if (!state.slider_in_use)
+    if (!controller_.state().slider_in_use)
         view_.set_position_slider(slider_position_for_frame(frame, frame_count));
     view_.set_frame_counter(frame_counter_text(frame, frame_count));
     if (controller_.playing()) {
         write_captions(true, frame);
-        if (state.next_stop_frame > 0 && frame >= state.next_stop_frame &&
-            controller_.settings().pause_at_each_note) {
-            state.next_stop_frame = 0;
-            controller_.pause();
-        }
+        controller_.pause_at_next_stop(frame);
     } else {
         write_captions(false, frame);
     }
@@ -77,17 +70,10 @@ void EventSync::write_captions(bool playing, std::int64_t frame) {
 }
 
 void EventSync::track_current_note(std::int64_t frame) {
-    PlayerState& state = controller_.state();
-    const NoteIndex& notes = controller_.notes();
-    const auto note = notes.find_current_note(frame);
-    if (!note)
-        return;
-    state.exactly_at_note = note->exact;
-    if (note->index == state.current_note_index)
-        return;
-    state.current_note_index = note->index;
-    if (controller_.settings().auto_scroll_notes)
-        view_.scroll_notes_to_anchor(notes.note_anchors()[static_cast<std::size_t>(note->index)]);
+    const std::optional<int> new_note = controller_.follow_current_note(frame);
+    if (new_note && controller_.settings().auto_scroll_notes)
+        view_.scroll_notes_to_anchor(
+            controller_.notes().note_anchors()[static_cast<std::size_t>(*new_note)]);
 }
 
 } // namespace quillon

@@ -30,8 +30,8 @@ class EventSync {
 public:
     EventSync(PlaybackController& controller, PlayerView& view);
 
-    void open_state_change(int new_state);
-    void play_state_change(int new_state);
+    void open_state_change(OpenState new_state);
+    void play_state_change(PlayState new_state);
     void position_change();
 
 private:

@@ -20,15 +20,15 @@ private:
 
 struct KeyContext {
     KeyCommands& commands;
-    PlayerState& state;
+    bool& space_held;
     const PlayerSettings& settings;
 };
 
 // A space-bar press, also each automatic repeat: acted on once until the release.
 void space_bar_down(KeyContext& c) {
-    if (!c.commands.video_open() || c.state.space_held)
+    if (!c.commands.video_open() || c.space_held)
         return;
-    c.state.space_held = true;
+    c.space_held = true;
     if (c.settings.space_toggles_play)
         c.commands.toggle_play_pause();
     else
@@ -162,7 +162,7 @@ void KeyMap::form_key_down(int& key, Modifiers modifiers) {
     if (!binding)
         return;
     key = 0;
-    KeyContext context{commands_, state_, settings_};
+    KeyContext context{commands_, state_.space_held.writable(), settings_};
     binding->action(context);
 }
 

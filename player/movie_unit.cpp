@@ -290,10 +290,10 @@ void Tmovie_form::follow_window_frame() {
 
 void Tmovie_form::bind_video_events() {
     VideoEvents events;
-    events.open_state_change = [this](int old_state, int new_state) {
+    events.open_state_change = [this](OpenState old_state, OpenState new_state) {
         report_errors([&] { active_movieOpenStateChange(old_state, new_state); });
     };
-    events.play_state_change = [this](int old_state, int new_state) {
+    events.play_state_change = [this](PlayState old_state, PlayState new_state) {
         report_errors([&] { active_moviePlayStateChange(old_state, new_state); });
     };
     events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
@@ -311,7 +311,7 @@ void Tmovie_form::attach_notes_form(Tnotes_form& notes_form) {
 }
 
 void Tmovie_form::FormActivate() {
-    if (video_.open_state() == open_state_open || activating_ || !notes_form_)
+    if (video_.open_state() == OpenState::open || activating_ || !notes_form_)
         return;
     std::exception_ptr page_failure;
     {
@@ -344,7 +344,7 @@ std::exception_ptr Tmovie_form::show_no_codec_page() {
 
 bool Tmovie_form::wait_for_video_component() {
     // The component is normally ready at once; the wait ends when the program is closed.
-    while (video_.ready_state() != ready_state_complete) {
+    while (video_.ready_state() != ReadyState::complete) {
         if (closing_)
             return false;
         QEventLoop pause;
@@ -354,11 +354,11 @@ bool Tmovie_form::wait_for_video_component() {
     return true;
 }
 
-void Tmovie_form::active_movieOpenStateChange(int, int new_state) {
+void Tmovie_form::active_movieOpenStateChange(OpenState, OpenState new_state) {
     event_sync_.open_state_change(new_state);
 }
 
-void Tmovie_form::active_moviePlayStateChange(int, int new_state) {
+void Tmovie_form::active_moviePlayStateChange(PlayState, PlayState new_state) {
     event_sync_.play_state_change(new_state);
 }
 

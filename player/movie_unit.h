@@ -40,7 +40,7 @@ public:
     void attach_notes_form(Tnotes_form& notes_form);
 
     PlaybackController& controller() { return controller_; }
-    PlayerState& state() { return state_; }
+    const PlayerState& state() const { return state_; }
     PlayerSettings& settings() { return settings_; }
     NoteIndex& note_index() { return note_anchors_; }
     KeyMap& key_map() { return key_map_; }
@@ -66,8 +66,8 @@ public:
     void park_focus() override;
 
     // Event handlers of the video component.
-    void active_movieOpenStateChange(int old_state, int new_state);
-    void active_moviePlayStateChange(int old_state, int new_state);
+    void active_movieOpenStateChange(OpenState old_state, OpenState new_state);
+    void active_moviePlayStateChange(PlayState old_state, PlayState new_state);
     void active_moviePositionChange();
     // The picture panel takes the size of a picture larger than it, so that the scroll box's
     // scroll bars reach all of it.

@@ -9,11 +9,11 @@ PlaybackController::PlaybackController(VideoComponent& video, NoteIndex& notes, 
     : video_(video), notes_(notes), state_(state), settings_(settings) {}
 
 bool PlaybackController::video_open() const {
-    return video_.open_state() == open_state_open;
+    return video_.open_state() == OpenState::open;
 }
 
 bool PlaybackController::playing() const {
-    return video_.play_state() == play_state_playing;
+    return video_.play_state() == PlayState::playing;
 }
 
 void PlaybackController::seek_to_frame(std::int64_t frame) {
@@ -155,6 +155,38 @@ void PlaybackController::rebuild_note_index(std::string_view anchor_list) {
     state_.exactly_at_note = note && note->exact;
     if (playing())
         state_.next_stop_frame = notes_.find_next_stop(frame);
+}
+
+void PlaybackController::position_reported() {
+    state_.seek_pending = false;
+    state_.exactly_at_note = false;
+}
+
+std::optional<int> PlaybackController::follow_current_note(std::int64_t frame) {
+    const auto note = notes_.find_current_note(frame);
+    if (!note)
+        return std::nullopt;
+    state_.exactly_at_note = note->exact;
+    if (note->index == state_.current_note_index)
+        return std::nullopt;
+    state_.current_note_index = note->index;
+    return note->index;
+}
+
+void PlaybackController::plan_next_stop() {
+    state_.next_stop_frame = notes_.find_next_stop(current_frame());
+}
+
+void PlaybackController::clear_next_stop() {
+    state_.next_stop_frame = 0;
+}
+
+void PlaybackController::pause_at_next_stop(std::int64_t frame) {
+    if (state_.next_stop_frame > 0 && frame >= state_.next_stop_frame &&
+        settings_.pause_at_each_note) {
+        state_.next_stop_frame = 0;
+        pause();
+    }
 }
 
 void PlaybackController::set_playback_rate(double rate) {

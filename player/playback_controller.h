@@ -8,6 +8,7 @@
 #include "player/player_state.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quillon {
@@ -59,9 +60,23 @@ public:
     // anew) and works out the current note, and the next stop while playing, from it.
     void rebuild_note_index(std::string_view anchor_list);
 
+    // What the video's events tell the controller, in the order a position change needs.
+    // A position change reports where the video is: a pending seek has settled, and the
+    // frame is not known to be a note's until follow_current_note has looked.
+    void position_reported();
+    // Makes the last note at or before the frame the current one (nothing changes when the
+    // index has none); the new note's index when the current note changed.
+    std::optional<int> follow_current_note(std::int64_t frame);
+    // Playing started: the stop ahead is the first note more than 5 frames on. Playing
+    // ended: no stop ahead.
+    void plan_next_stop();
+    void clear_next_stop();
+    // Pauses once playback reaches the stop ahead, if pausing at each note is on.
+    void pause_at_next_stop(std::int64_t frame);
+
     VideoComponent& video() { return video_; }
     NoteIndex& notes() { return notes_; }
-    PlayerState& state() { return state_; }
+    const PlayerState& state() const { return state_; }
     PlayerSettings& settings() { return settings_; }
 
 private:

@@ -3,24 +3,76 @@
 // its default at every run; nothing is saved.
 
 #include <cstdint>
+#include <ostream>
 
 namespace quillon {
 
-struct PlayerState {
-    bool seek_pending = false;
-    bool slider_in_use = false;
-    bool space_held = false;
-    bool windows_ready = false;
-    int current_note_index = 0;
-    bool exactly_at_note = false;
-    std::int64_t next_stop_frame = 0; // 0: no stop ahead
+class KeyMap;
+class PlaybackController;
+class Tmovie_form;
+
+// A field of the shared state that every part may read and only its owner may change: the
+// one class that writes it is named in its type, so a second writer does not compile.
+template <typename Owner, typename T> class OwnedBy {
+public:
+    constexpr explicit OwnedBy(T value) : value_(value) {}
+    OwnedBy(const OwnedBy&) = delete;
+    OwnedBy& operator=(const OwnedBy&) = delete;
+
+    constexpr operator T() const { return value_; }
+    constexpr T value() const { return value_; }
+
+private:
+    friend Owner;
+    OwnedBy& operator=(T value) {
+        value_ = value;
+        return *this;
+    }
+    // For helpers of the owner's own that write the field on its behalf.
+    T& writable() { return value_; }
+
+    T value_;
 };
 
+struct PlayerState {
+    // Set by a seek; cleared when the next position change reports where the video is.
+    OwnedBy<PlaybackController, bool> seek_pending{false};
+    // True while the position slider has the keyboard focus.
+    OwnedBy<Tmovie_form, bool> slider_in_use{false};
+    // From a space-bar press to its release; automatic repeats in between do nothing.
+    OwnedBy<KeyMap, bool> space_held{false};
+    // Set once the first activation has asked for the video to open.
+    OwnedBy<Tmovie_form, bool> windows_ready{false};
+    // The last note at or before the frame shown, and whether it is on that very frame;
+    // followed at position changes, open and notes reload.
+    OwnedBy<PlaybackController, int> current_note_index{0};
+    OwnedBy<PlaybackController, bool> exactly_at_note{false};
+    // Where playing pauses next; 0: no stop ahead.
+    OwnedBy<PlaybackController, std::int64_t> next_stop_frame{0};
+};
+
+// What a play-state change does to the notes window; numbered as the options menu's radio
+// group lists the modes.
+enum class NotesVisibilityMode {
+    stay_showing = 1,      // shown while playing and when playing stops
+    only_while_paused = 2, // hidden while playing, shown when playing stops
+    stay_hidden = 3,       // hidden while playing and when playing stops
+};
+
+inline std::ostream& operator<<(std::ostream& out, NotesVisibilityMode mode) {
+    const char* name = mode == NotesVisibilityMode::stay_showing        ? "stay showing"
+                       : mode == NotesVisibilityMode::only_while_paused ? "only while paused"
+                       : mode == NotesVisibilityMode::stay_hidden       ? "stay hidden"
+                                                                        : "visibility mode";
+    return out << name << " (" << static_cast<int>(mode) << ')';
+}
+
+// Changed through the entries of the options menu.
 struct PlayerSettings {
     bool auto_scroll_notes = true;
     bool pause_at_each_note = true;
     bool space_toggles_play = true;
-    int notes_visibility_mode = 2; // 1 stay showing, 2 only while paused, 3 stay hidden
+    NotesVisibilityMode notes_visibility_mode = NotesVisibilityMode::only_while_paused;
     double playback_rate = 1.0;
 };
 

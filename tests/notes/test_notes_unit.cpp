@@ -19,8 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QMouseEvent>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -208,7 +208,7 @@ TEST_F(NotesWindow, LinksAndHoverReachThePlayer) {
 TEST_F(NotesWindow, MenuModesShowAndHideAtOnce) {
     notes->help_popup_menu().stay_hidden_while_paused_popup_entryClick();
     EXPECT_FALSE(notes->isVisible());
-    EXPECT_EQ(settings.notes_visibility_mode, 3);
+    EXPECT_EQ(settings.notes_visibility_mode, NotesVisibilityMode::stay_hidden);
     notes->help_popup_menu().show_notes_popup_entryClick();
     EXPECT_TRUE(notes->isVisible());
     notes->help_popup_menu().very_slow_popup_entryClick();
@@ -323,10 +323,11 @@ TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
     index.build_note_index(notes->html_view().anchor_names().toStdString());
     controller.seek_to_frame(120);
     video.tick();
-    // What the position change would have recorded: the seek done, the note on frame 100.
-    state.seek_pending = false;
-    state.current_note_index = 1;
-    state.exactly_at_note = false;
+    // What the position change tells the controller: the seek done, the note on frame 100.
+    controller.position_reported();
+    controller.follow_current_note(controller.current_frame());
+    ASSERT_FALSE(state.seek_pending);
+    ASSERT_EQ(state.current_note_index, 1);
 
     // The author adds a note before the current one and one after it.
     folder.write("video_notes.htm",

@@ -233,12 +233,12 @@ TEST_F(OptionsMenuTest, RadioEntriesSetTheirSettingAndStayChecked) {
     EXPECT_TRUE(checked("very_slow_popup_entry"));
 
     click("stay_hidden_while_paused_popup_entry");
-    EXPECT_EQ(settings.notes_visibility_mode, 3);
+    EXPECT_EQ(settings.notes_visibility_mode, NotesVisibilityMode::stay_hidden);
     click("stay_showing_while_playing_popup_entry");
-    EXPECT_EQ(settings.notes_visibility_mode, 1);
+    EXPECT_EQ(settings.notes_visibility_mode, NotesVisibilityMode::stay_showing);
     EXPECT_FALSE(checked("stay_hidden_while_paused_popup_entry"));
     click("show_only_while_paused_popup_entry");
-    EXPECT_EQ(settings.notes_visibility_mode, 2);
+    EXPECT_EQ(settings.notes_visibility_mode, NotesVisibilityMode::only_while_paused);
 
     click("space_hold_play_popup_entry");
     EXPECT_FALSE(settings.space_toggles_play);
@@ -272,7 +272,7 @@ TEST_F(OptionsMenuTest, MarksShowTheSettingsGiven) {
     PlayerSettings changed;
     changed.auto_scroll_notes = false;
     changed.space_toggles_play = false;
-    changed.notes_visibility_mode = 3;
+    changed.notes_visibility_mode = NotesVisibilityMode::stay_hidden;
     changed.playback_rate = 1.5;
     OptionsMenu other(actions, changed);
     for (const char* name : {"space_hold_play_popup_entry", "stay_hidden_while_paused_popup_entry",

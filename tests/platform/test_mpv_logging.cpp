@@ -61,7 +61,10 @@ void open_and_fail(const BadFile& bad) {
     MpvVideo video;
     bool closed = false;
     video.set_events(
-        {[&](int, int new_state) { closed = new_state == open_state_closed; }, {}, {}, {}});
+        {[&](OpenState, OpenState new_state) { closed = new_state == OpenState::closed; },
+         {},
+         {},
+         {}});
     video.set_file_name(path.toStdString());
     video.open();
     ASSERT_TRUE(wait_until([&] { return closed; })) << "the file did not fail to open";

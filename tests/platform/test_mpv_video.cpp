@@ -45,21 +45,25 @@ QString scratch_dir() {
 
 struct Event {
     enum Kind { position, open_state, play_state } kind;
-    int old_value;
+    int old_value; // a frame, or the number of a state
     int new_value;
     double seconds;
 };
+
+template <typename State> int number(State state) {
+    return static_cast<int>(state);
+}
 
 // A component with every event it raised, and what the picture showed at each position change.
 class VideoUnderTest {
 public:
     VideoUnderTest() {
         video.set_events({
-            [this](int old_state, int new_state) {
-                events.push_back({Event::open_state, old_state, new_state, 0.0});
+            [this](OpenState old_state, OpenState new_state) {
+                events.push_back({Event::open_state, number(old_state), number(new_state), 0.0});
             },
-            [this](int old_state, int new_state) {
-                events.push_back({Event::play_state, old_state, new_state, 0.0});
+            [this](PlayState old_state, PlayState new_state) {
+                events.push_back({Event::play_state, number(old_state), number(new_state), 0.0});
             },
             [this](double, double new_seconds, std::uint32_t old_frame, std::uint32_t new_frame) {
                 events.push_back({Event::position, int(old_frame), int(new_frame), new_seconds});
@@ -75,12 +79,18 @@ public:
     void open(const std::string& path) {
         video.set_file_name(path);
         video.open();
-        ASSERT_TRUE(wait_until([this] { return last_open_state() == open_state_open; }))
+        ASSERT_TRUE(wait_until([this] { return last_open_state() == OpenState::open; }))
             << "never opened " << path;
     }
 
-    std::optional<int> last_open_state() const { return last_of(Event::open_state); }
-    std::optional<int> last_play_state() const { return last_of(Event::play_state); }
+    std::optional<OpenState> last_open_state() const {
+        const auto state = last_of(Event::open_state);
+        return state ? std::optional(OpenState(*state)) : std::nullopt;
+    }
+    std::optional<PlayState> last_play_state() const {
+        const auto state = last_of(Event::play_state);
+        return state ? std::optional(PlayState(*state)) : std::nullopt;
+    }
     std::optional<int> last_position_frame() const { return last_of(Event::position); }
 
     std::size_t count(Event::Kind kind) const {
@@ -145,15 +155,15 @@ TEST(FrameAtPosition, RoundsHalvesToEvenWhateverTheRoundingMode) {
 
 TEST(MpvVideo, IsReadyAndClosedBeforeAnyFile) {
     VideoUnderTest v;
-    EXPECT_EQ(v.video.ready_state(), ready_state_complete);
-    EXPECT_NE(v.video.open_state(), open_state_open);
+    EXPECT_EQ(v.video.ready_state(), ReadyState::complete);
+    EXPECT_NE(v.video.open_state(), OpenState::open);
     EXPECT_EQ(v.video.size(), QSize(1008, 620));
     // Commands without a file do nothing and raise nothing.
     v.video.play();
     v.video.seek_to_frame(0);
     v.video.stop();
     run_for(200);
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
     EXPECT_TRUE(v.events.empty());
 }
 
@@ -169,7 +179,7 @@ TEST_P(MpvVideoOpens, AtFrameZeroWithTheFrameCountPositionFirst) {
     v.open(test_video(GetParam().file));
     EXPECT_EQ(v.video.frame_count(), GetParam().frames);
     EXPECT_EQ(v.video.current_frame(), 0u);
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
     // The first tick after opening reports position 0 before the open-state change.
     ASSERT_GE(v.events.size(), 2u);
     const Event& position = v.events[v.events.size() - 2];
@@ -202,7 +212,7 @@ TEST(MpvVideo, TheLatestOpenWinsWhileOpeningAndWhileOpen) {
     EXPECT_EQ(v.last_position_frame(), 0);
     ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
     run_for(300);
-    EXPECT_EQ(v.last_open_state(), open_state_open);
+    EXPECT_EQ(v.last_open_state(), OpenState::open);
 }
 
 class MpvVideoSeeks : public ::testing::TestWithParam<const char*> {};
@@ -225,7 +235,7 @@ TEST_P(MpvVideoSeeks, RandomExactSeeksShowAndReportTheTarget) {
         EXPECT_EQ(v.shown_at_position_change, int(target))
             << "the position change came before the picture of frame " << target;
     }
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
 }
 
 INSTANTIATE_TEST_SUITE_P(TestVideos, MpvVideoSeeks, ::testing::Values("intra.avi", "longgop.avi"));
@@ -319,8 +329,8 @@ TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
     EXPECT_LT(v.video.current_frame(), 215u);
     const std::uint32_t after_seek = v.video.current_frame();
     ASSERT_TRUE(wait_until([&] { return v.video.current_frame() > after_seek; }));
-    EXPECT_EQ(v.video.play_state(), play_state_playing);
-    EXPECT_EQ(v.last_play_state(), play_state_playing);
+    EXPECT_EQ(v.video.play_state(), PlayState::playing);
+    EXPECT_EQ(v.last_play_state(), PlayState::playing);
 }
 
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
@@ -328,20 +338,20 @@ TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     v.open(test_video("intra.avi"));
     v.video.play();
     ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 5; }));
-    EXPECT_EQ(v.last_play_state(), play_state_playing);
+    EXPECT_EQ(v.last_play_state(), PlayState::playing);
     v.video.stop();
-    EXPECT_EQ(v.video.play_state(), play_state_stopped);
+    EXPECT_EQ(v.video.play_state(), PlayState::stopped);
     ASSERT_TRUE(wait_until(
-        [&] { return v.last_play_state() == play_state_stopped && v.last_position_frame() == 0; }));
+        [&] { return v.last_play_state() == PlayState::stopped && v.last_position_frame() == 0; }));
     EXPECT_EQ(v.video.current_frame(), 0u);
     EXPECT_EQ(v.shown_at_position_change, 0);
     run_for(300);
     EXPECT_EQ(v.video.current_frame(), 0u) << "the video went on after stop";
     // Pause is its own state.
     v.video.play();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
     v.video.pause();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::paused; }));
 }
 
 // Paused, stopped or at the end, the component does no work until a command or mpv wakes it;
@@ -362,7 +372,7 @@ TEST(MpvVideo, RestsWhileNothingChangesAndWakesForCommandsAndTheEnd) {
     EXPECT_GE(counters.decoder_dropped, 0);
     EXPECT_GE(counters.delayed, 0);
     v.video.pause();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::paused; }));
     ASSERT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
     const std::uint32_t paused_at = v.video.current_frame();
     run_for(300);
@@ -372,16 +382,16 @@ TEST(MpvVideo, RestsWhileNothingChangesAndWakesForCommandsAndTheEnd) {
     // Playing to the end: the last frame and the end of playing are reported, then it rests.
     v.seek_and_wait(295);
     v.video.play();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
     ASSERT_TRUE(wait_until([&] {
-        return v.last_play_state() != play_state_playing && v.video.current_frame() == 299;
+        return v.last_play_state() != PlayState::playing && v.video.current_frame() == 299;
     }));
     EXPECT_TRUE(wait_until([&] { return !v.video.polling(); }, 3000));
 }
 
 // Seconds of video per second of wall time while the video plays for a while.
 double measured_speed(VideoUnderTest& v) {
-    EXPECT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    EXPECT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
     std::size_t first = v.events.size();
     EXPECT_TRUE(
         wait_until([&] { return v.count(Event::position) > 0 && v.events.size() > first; }));
@@ -400,11 +410,11 @@ TEST(MpvVideo, RateStaysInForceAcrossPauseStopAndSeek) {
     v.video.play();
     EXPECT_GT(measured_speed(v), 2.5);
     v.video.pause();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_paused; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::paused; }));
     v.video.play();
     EXPECT_GT(measured_speed(v), 2.5) << "after pause";
     v.video.stop();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_stopped; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::stopped; }));
     v.seek_and_wait(100);
     v.video.play();
     EXPECT_GT(measured_speed(v), 2.5) << "after stop and seek";
@@ -418,20 +428,20 @@ TEST(MpvVideo, PlaysToTheEndStaysOnTheLastFrameAndPlayStartsAgain) {
     v.open(test_video("short.avi"));
     v.seek_and_wait(18);
     v.video.play();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() != play_state_playing; }))
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() != PlayState::playing; }))
         << "playback did not stop at the end";
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
     ASSERT_TRUE(wait_until([&] { return v.video.current_frame() == 24; }));
     run_for(400);
     EXPECT_EQ(v.video.current_frame(), 24u);
     EXPECT_EQ(v.shown(), 24);
-    EXPECT_EQ(v.video.open_state(), open_state_open);
+    EXPECT_EQ(v.video.open_state(), OpenState::open);
     // Play at the end starts from the beginning.
     v.video.play();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
     ASSERT_TRUE(wait_until([&] { return v.video.current_frame() < 10; }));
-    EXPECT_EQ(v.video.play_state(), play_state_playing);
+    EXPECT_EQ(v.video.play_state(), PlayState::playing);
 }
 
 TEST(MpvVideo, LeftClickOnThePicturePlaysAndPausesEveryPressIsPassedOn) {
@@ -448,13 +458,13 @@ TEST(MpvVideo, LeftClickOnThePicturePlaysAndPausesEveryPressIsPassedOn) {
         QCoreApplication::sendEvent(&v.video, &event);
     };
     press(Qt::LeftButton, {100, 100});
-    EXPECT_EQ(v.video.play_state(), play_state_playing);
+    EXPECT_EQ(v.video.play_state(), PlayState::playing);
     press(Qt::RightButton, {100, 100});
-    EXPECT_EQ(v.video.play_state(), play_state_playing);
+    EXPECT_EQ(v.video.play_state(), PlayState::playing);
     press(Qt::LeftButton, {100, 100});
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
     press(Qt::LeftButton, {900, 500}); // the black panel beside the picture
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
     EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton,
                                                      Qt::LeftButton, Qt::LeftButton}));
 }
@@ -470,11 +480,11 @@ TEST(MpvVideo, FailuresOfItsHandlersReachTheErrorReportAndTheTicksGoOn) {
     int opens = 0;
     int positions = 0;
     v.video.set_events({
-        [&](int, int new_state) {
-            if (new_state == open_state_open && ++opens == 1)
+        [&](OpenState, OpenState new_state) {
+            if (new_state == OpenState::open && ++opens == 1)
                 throw std::runtime_error("open handler failed");
         },
-        [](int, int) {},
+        [](PlayState, PlayState) {},
         [&](double, double, std::uint32_t, std::uint32_t) { ++positions; },
         {},
     });
@@ -510,12 +520,12 @@ TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {
         v.video.play();
     };
     v.video.set_events({
-        [&](int, int new_state) {
-            v.events.push_back({Event::open_state, 0, new_state, 0.0});
+        [&](OpenState, OpenState new_state) {
+            v.events.push_back({Event::open_state, 0, number(new_state), 0.0});
             seen.emplace_back(Event::open_state, in_first_tick);
         },
-        [&](int old_state, int new_state) {
-            v.events.push_back({Event::play_state, old_state, new_state, 0.0});
+        [&](PlayState old_state, PlayState new_state) {
+            v.events.push_back({Event::play_state, number(old_state), number(new_state), 0.0});
             seen.emplace_back(Event::play_state, in_first_tick);
         },
         [&](double, double, std::uint32_t, std::uint32_t frame) {
@@ -527,7 +537,7 @@ TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {
     });
     v.video.set_file_name(test_video("intra.avi"));
     v.video.open();
-    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == play_state_playing; }));
+    ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
     // Nothing but an open-state change (to opening, or straight to open when the file opened
     // within one tick) before the tick that raises all three.
     const auto first_position =
@@ -538,7 +548,7 @@ TEST(MpvVideo, OneTickRaisesPositionThenOpenStateThenPlayState) {
     ASSERT_GE(seen.end() - first_position, 3);
     EXPECT_EQ(first_position[1], std::make_pair(Event::open_state, true));
     EXPECT_EQ(first_position[2], std::make_pair(Event::play_state, true));
-    EXPECT_EQ(v.last_open_state(), open_state_open);
+    EXPECT_EQ(v.last_open_state(), OpenState::open);
 }
 
 TEST(MpvVideo, StateChangesBetweenTicksAreRaisedOnceWithTheFirstOldState) {
@@ -554,8 +564,8 @@ TEST(MpvVideo, StateChangesBetweenTicksAreRaisedOnceWithTheFirstOldState) {
     ASSERT_EQ(v.count(Event::play_state), before + 1);
     const Event& change =
         v.events.back().kind == Event::play_state ? v.events.back() : v.events[v.events.size() - 2];
-    EXPECT_EQ(change.old_value, play_state_stopped);
-    EXPECT_EQ(change.new_value, play_state_paused);
+    EXPECT_EQ(PlayState(change.old_value), PlayState::stopped);
+    EXPECT_EQ(PlayState(change.new_value), PlayState::paused);
 }
 
 struct BadFile {
@@ -576,15 +586,15 @@ TEST_P(MpvVideoRefuses, NeverOpensAndStillOpensAGoodFileAfterwards) {
     VideoUnderTest v;
     v.video.set_file_name(path.toStdString());
     v.video.open();
-    ASSERT_TRUE(wait_until([&] { return v.last_open_state() == open_state_closed; }))
+    ASSERT_TRUE(wait_until([&] { return v.last_open_state() == OpenState::closed; }))
         << "no open-state change back to closed";
     run_for(300);
     for (const Event& event : v.events)
-        EXPECT_NE(event.kind == Event::open_state ? event.new_value : 0, open_state_open);
+        EXPECT_NE(event.kind == Event::open_state ? event.new_value : 0, number(OpenState::open));
     EXPECT_EQ(v.count(Event::position), 0u);
     EXPECT_EQ(v.video.frame_count(), 0u);
     v.video.play();
-    EXPECT_NE(v.video.play_state(), play_state_playing);
+    EXPECT_NE(v.video.play_state(), PlayState::playing);
     v.open(test_video("short.avi"));
     EXPECT_EQ(v.video.frame_count(), 25u);
 }

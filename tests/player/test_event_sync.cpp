@@ -47,10 +47,10 @@ class Sync : public ::testing::Test {
 protected:
     void SetUp() override {
         VideoEvents events;
-        events.open_state_change = [this](int, int s) {
+        events.open_state_change = [this](OpenState, OpenState s) {
             sync.open_state_change(s);
         };
-        events.play_state_change = [this](int, int s) {
+        events.play_state_change = [this](PlayState, PlayState s) {
             sync.play_state_change(s);
         };
         events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
@@ -98,7 +98,7 @@ TEST_F(Sync, OpeningEnablesLoadsNotesAndShowsFrameZero) {
     EXPECT_EQ(view.notes_caption, " notes          video paused at frame 0");
     EXPECT_EQ(state.current_note_index, 0);
     EXPECT_TRUE(view.scrolled_to.empty());
-    video.script_open_state(open_state_closed);
+    video.script_open_state(OpenState::closed);
     video.tick();
     EXPECT_FALSE(view.transport_enabled);
 }
@@ -114,7 +114,7 @@ TEST_F(Sync, MissingNotesLeaveControlsEnabledAndTheIndexAsItWas) {
     video.tick();
     EXPECT_EQ(state.next_stop_frame, 0);
     move_to(600);
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
 }
 
 TEST_F(Sync, PlayingTextsColoursAndTheNoteStop) {
@@ -127,7 +127,7 @@ TEST_F(Sync, PlayingTextsColoursAndTheNoteStop) {
     EXPECT_EQ(view.yellow, true);
     EXPECT_EQ(state.next_stop_frame, 150);
     move_to(149);
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
     move_to(152); // at or past the stop: pause
     EXPECT_EQ(state.next_stop_frame, 0);
     EXPECT_EQ(video.pauses, 1);
@@ -148,17 +148,20 @@ TEST_F(Sync, PauseAtNotesOffRunsThrough) {
     video.tick();
     move_to(160);
     move_to(420);
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
     EXPECT_EQ(state.current_note_index, 3);
     EXPECT_EQ(view.scrolled_to, (std::vector<std::string>{"00150_B", "00400_X"}));
 }
 
 TEST_F(Sync, VisibilityModesAtPlayStateChanges) {
+    using Mode = NotesVisibilityMode;
     struct Case {
-        int mode;
+        Mode mode;
         bool while_playing, while_paused;
     };
-    for (const Case c : {Case{1, true, true}, Case{2, false, true}, Case{3, false, false}}) {
+    for (const Case c :
+         {Case{Mode::stay_showing, true, true}, Case{Mode::only_while_paused, false, true},
+          Case{Mode::stay_hidden, false, false}}) {
         settings.notes_visibility_mode = c.mode;
         open(100);
         video.play();
@@ -187,13 +190,14 @@ TEST_F(Sync, ScrollsOnlyWhenTheNoteChanges) {
     EXPECT_EQ(view.scrolled_to.back(), "00000_0");
 }
 
-TEST_F(Sync, SliderFollowsUnlessHeldAndCounterAlwaysFollows) {
+// The slider held by the user is the player window's:
+// PlayerWindow.SliderSeeksOnlyWhileTheUserHoldsIt.
+TEST_F(Sync, SliderAndCounterFollowThePosition) {
     open(1001);
     move_to(500);
     EXPECT_EQ(view.slider, 500);
-    state.slider_in_use = true;
     move_to(700);
-    EXPECT_EQ(view.slider, 500);
+    EXPECT_EQ(view.slider, 700);
     EXPECT_EQ(view.counter.substr(0, 19), "frame 700    of 100");
     EXPECT_EQ(view.player_caption, "    Quillon  video  -  paused  at  frame  700");
 }
@@ -226,7 +230,7 @@ TEST_F(Sync, DocumentWithoutTheFirstNoteGivesNoStops) {
     video.play();
     video.tick();
     move_to(300);
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
     EXPECT_TRUE(view.scrolled_to.empty());
 }
 

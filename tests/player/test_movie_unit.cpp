@@ -192,16 +192,24 @@ TEST_F(PlayerWindow, SliderSeeksOnlyWhileTheUserHoldsIt) {
     EXPECT_EQ(video.seeks.back(), 1000u);
     video.tick();
     EXPECT_EQ(form->position_trackbar().value(), 1000); // held: not moved by the video
+    video.script_position(700);
+    video.tick();
+    EXPECT_EQ(form->position_trackbar().value(), 1000);
+    // The counter follows all the same.
+    EXPECT_TRUE(form->status_bar().text().startsWith("frame 700    of 1000"));
     form->position_trackbarExit();
     EXPECT_FALSE(form->state().slider_in_use);
+    video.script_position(300);
+    video.tick();
+    EXPECT_EQ(form->position_trackbar().value(), 300); // let go: it follows again
 }
 
 TEST_F(PlayerWindow, ButtonsActOnTheReleaseOfAnyMouseButton) {
     open();
     release_on(form->play_button(), Qt::RightButton);
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
     release_on(form->play_button(), Qt::LeftButton);
-    EXPECT_NE(video.play_state(), play_state_playing);
+    EXPECT_NE(video.play_state(), PlayState::playing);
     release_on(form->notes_button(), Qt::MiddleButton);
     EXPECT_FALSE(notes->isVisible());
     release_on(form->notes_button(), Qt::LeftButton);
@@ -244,7 +252,7 @@ TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
     video.tick();
     video.script_position(700);
     video.tick();
-    EXPECT_EQ(video.play_state(), play_state_playing); // no note stops
+    EXPECT_EQ(video.play_state(), PlayState::playing); // no note stops
 }
 
 // A command that fails inside the key and wheel preview (a text-size change that reloads a
@@ -267,7 +275,7 @@ TEST_F(PlayerWindow, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
     EXPECT_NE(notes->isVisible(), shown);
     form->controller().play();
     video.tick();
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
     EXPECT_EQ(errors.size(), 1);
 }
 

@@ -22,10 +22,12 @@ class Controller : public ::testing::Test {
 protected:
     void SetUp() override {
         controller.set_window_seam(&seam);
-        // The position-change handling clears the pending seek, as the player window does.
+        // What the position-change handling tells the controller: the seek has settled, and
+        // where the video is now.
         VideoEvents events;
         events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
-            state.seek_pending = false;
+            controller.position_reported();
+            controller.follow_current_note(controller.current_frame());
         };
         video.set_events(events);
     }
@@ -39,7 +41,7 @@ protected:
     }
 
     void play() {
-        video.script_play_state(play_state_playing);
+        video.script_play_state(PlayState::playing);
         video.tick();
     }
 
@@ -122,7 +124,7 @@ TEST_F(Controller, FirstAndLastWhilePlayingStopAtFrameZero) {
         (controller.*command)();
         video.tick();
         EXPECT_TRUE(video.seeks.empty());
-        EXPECT_NE(video.play_state(), play_state_playing);
+        EXPECT_NE(video.play_state(), PlayState::playing);
         EXPECT_EQ(video.current_frame(), 0u);
     }
 }
@@ -182,7 +184,7 @@ TEST_F(Controller, NothingOpenOrNoFramesMeansNoCommandActs) {
         idle.seek_to_frame(3);
         EXPECT_TRUE(fresh.seeks.empty());
         EXPECT_FALSE(state.seek_pending);
-        EXPECT_EQ(fresh.play_state() == play_state_playing, frames == 0);
+        EXPECT_EQ(fresh.play_state() == PlayState::playing, frames == 0);
     }
 }
 
@@ -205,7 +207,7 @@ TEST_F(Controller, ResetPosition) {
 TEST_F(Controller, JumpsFollowTheNoteIndexAndParkTheFocus) {
     notes.build_note_index("00000_0\n00150_A\n00150_B\n00400_X");
     open(1000, 200);
-    state.current_note_index = 2;
+    ASSERT_EQ(state.current_note_index, 2);
     play();
     controller.jump_to_next_note(); // pauses and jumps in one press
     EXPECT_EQ(video.pauses, 1);
@@ -213,8 +215,8 @@ TEST_F(Controller, JumpsFollowTheNoteIndexAndParkTheFocus) {
     EXPECT_EQ(seam.parks, 1);
     EXPECT_EQ(seam.resets, 0);
     video.tick();
-    state.current_note_index = 3;
-    state.exactly_at_note = true;
+    ASSERT_EQ(state.current_note_index, 3);
+    ASSERT_TRUE(state.exactly_at_note);
     controller.jump_to_previous_note();
     EXPECT_EQ(video.seeks.back(), 150u);
     EXPECT_EQ(seam.parks, 2);
@@ -226,9 +228,9 @@ TEST_F(Controller, RateIsPassedOnAndKept) {
     EXPECT_EQ(settings.playback_rate, 0.25);
     EXPECT_EQ(video.rate(), 0.25);
     controller.toggle_play_pause();
-    EXPECT_EQ(video.play_state(), play_state_playing);
+    EXPECT_EQ(video.play_state(), PlayState::playing);
     controller.toggle_play_pause();
-    EXPECT_NE(video.play_state(), play_state_playing);
+    EXPECT_NE(video.play_state(), PlayState::playing);
 }
 
 // A notes document loaded anew (reload notes) replaces the index; the current note and, while
@@ -236,16 +238,17 @@ TEST_F(Controller, RateIsPassedOnAndKept) {
 TEST_F(Controller, RebuiltNoteIndexGivesTheCurrentNoteAndTheNextStopAtOnce) {
     notes.build_note_index("00000_0\n00100_A\n00200_A");
     open(300, 150);
-    state.current_note_index = 1;
+    ASSERT_EQ(state.current_note_index, 1);
     play();
-    state.next_stop_frame = 200;
+    controller.plan_next_stop();
+    ASSERT_EQ(state.next_stop_frame, 200);
 
     controller.rebuild_note_index("00000_0\n00050_A\n00100_A\n00150_A\n00180_A\n00200_A");
     EXPECT_EQ(state.current_note_index, 3);
     EXPECT_TRUE(state.exactly_at_note);
     EXPECT_EQ(state.next_stop_frame, 180);
 
-    video.script_play_state(play_state_paused);
+    video.script_play_state(PlayState::paused);
     video.tick();
     controller.rebuild_note_index("00000_0\n00020_A");
     EXPECT_EQ(state.current_note_index, 1);

@@ -52,10 +52,10 @@ class PlaybackOnMpv : public ::testing::Test {
 protected:
     void SetUp() override {
         VideoEvents events;
-        events.open_state_change = [this](int, int state) {
+        events.open_state_change = [this](OpenState, OpenState state) {
             sync.open_state_change(state);
         };
-        events.play_state_change = [this](int, int state) {
+        events.play_state_change = [this](PlayState, PlayState state) {
             sync.play_state_change(state);
             play_states.push_back(state);
         };
@@ -104,7 +104,7 @@ protected:
         const auto played_and_paused = [&] {
             bool played = false;
             for (std::size_t i = before; i < play_states.size(); ++i) {
-                if (play_states[i] == play_state_playing)
+                if (play_states[i] == PlayState::playing)
                     played = true;
                 else if (played)
                     return true;
@@ -124,7 +124,7 @@ protected:
     PlaybackController controller{video, notes, state, settings};
     RecordingView view;
     EventSync sync{controller, view};
-    std::vector<int> play_states;
+    std::vector<PlayState> play_states;
     std::function<void()> within_position_change;
 };
 

@@ -18,17 +18,17 @@ public:
     void script_open(std::uint32_t frame_count);
     // Moves the position as playback would; the change is raised at the next tick.
     void script_position(std::uint32_t frame);
-    void script_play_state(int state);
-    void script_open_state(int state);
-    void script_ready_state(int state) { ready_state_ = state; }
+    void script_play_state(PlayState state);
+    void script_open_state(OpenState state);
+    void script_ready_state(ReadyState state) { ready_state_ = state; }
     // The picture's size; the change is raised at the next tick, after the state changes.
     void script_picture_size(int width, int height) { pending_picture_size_ = {width, height}; }
     // One 50 ms tick: position change, open-state change, play-state change, picture size.
     void tick();
 
-    int open_state() const override { return open_state_; }
-    int play_state() const override { return play_state_; }
-    int ready_state() const override { return ready_state_; }
+    OpenState open_state() const override { return open_state_; }
+    PlayState play_state() const override { return play_state_; }
+    ReadyState ready_state() const override { return ready_state_; }
     void set_file_name(const std::string& path) override { file_name_ = path; }
     std::string file_name() const override { return file_name_; }
     void open() override;
@@ -50,20 +50,20 @@ public:
     int stops = 0;
 
 private:
-    void change_play_state(int state);
-    void change_open_state(int state);
+    void change_play_state(PlayState state);
+    void change_open_state(OpenState state);
 
     std::optional<std::uint32_t> open_outcome_;
     std::string file_name_;
-    int open_state_ = open_state_closed;
-    int play_state_ = play_state_stopped;
-    int ready_state_ = ready_state_complete;
+    OpenState open_state_ = OpenState::closed;
+    PlayState play_state_ = PlayState::stopped;
+    ReadyState ready_state_ = ReadyState::complete;
     std::uint32_t frame_count_ = 0;
     std::uint32_t current_frame_ = 0;
     std::uint32_t position_frame_ = 0;
     std::optional<std::uint32_t> last_reported_frame_;
-    std::optional<std::pair<int, int>> pending_open_change_;
-    std::optional<std::pair<int, int>> pending_play_change_;
+    std::optional<std::pair<OpenState, OpenState>> pending_open_change_;
+    std::optional<std::pair<PlayState, PlayState>> pending_play_change_;
     std::optional<std::pair<int, int>> pending_picture_size_;
     double rate_ = 1.0;
 };
