@@ -34,20 +34,24 @@ private:
     T value_;
 };
 
+// Each field's owner is the first argument of its type; the comments say which of the
+// owner's members write it.
 struct PlayerState {
-    // Set by a seek; cleared when the next position change reports where the video is.
+    // Set by seek_to_frame; cleared by position_reported, at every position change.
     OwnedBy<PlaybackController, bool> seek_pending{false};
-    // True while the position slider has the keyboard focus.
+    // True while the position slider has the keyboard focus (position_trackbarEnter, Exit).
     OwnedBy<Tmovie_form, bool> slider_in_use{false};
-    // From a space-bar press to its release; automatic repeats in between do nothing.
+    // From a space-bar press to its release (form_key_down, form_key_up,
+    // forget_held_space_bar); automatic repeats in between do nothing.
     OwnedBy<KeyMap, bool> space_held{false};
-    // Set once the first activation has asked for the video to open.
+    // Set by FormActivate once the first activation has asked for the video to open.
     OwnedBy<Tmovie_form, bool> windows_ready{false};
-    // The last note at or before the frame shown, and whether it is on that very frame;
-    // followed at position changes, open and notes reload.
+    // The last note at or before the frame shown, and whether it is on that very frame
+    // (follow_current_note and rebuild_note_index; position_reported clears the latter).
     OwnedBy<PlaybackController, int> current_note_index{0};
     OwnedBy<PlaybackController, bool> exactly_at_note{false};
-    // Where playing pauses next; 0: no stop ahead.
+    // Where playing pauses next, 0 for no stop ahead (plan_next_stop, clear_next_stop,
+    // pause_at_next_stop, rebuild_note_index).
     OwnedBy<PlaybackController, std::int64_t> next_stop_frame{0};
 };
 

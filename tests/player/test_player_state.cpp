@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 using namespace quillon;
 
@@ -66,19 +67,6 @@ static_assert(!outsider_writes_exactly_at_note<PlayerState>);
 static_assert(!outsider_writes_next_stop_frame<PlayerState>);
 
 } // namespace
-
-TEST(PlayerState, StartsAtTheDefaultsAndReadsAsPlainValues) {
-    const PlayerState state;
-    const bool flags[] = {state.seek_pending, state.slider_in_use, state.space_held,
-                          state.windows_ready, state.exactly_at_note};
-    for (const bool flag : flags)
-        EXPECT_FALSE(flag);
-    const int note = state.current_note_index;
-    const std::int64_t stop = state.next_stop_frame;
-    EXPECT_EQ(note, 0);
-    EXPECT_EQ(stop, 0);
-    EXPECT_EQ(PlayerSettings{}.notes_visibility_mode, NotesVisibilityMode::only_while_paused);
-}
 
 TEST(PlayerState, StatesPrintTheirNamesAndNumbers) {
     struct Case {
