@@ -249,6 +249,9 @@ Figures figures_of(std::vector<double> samples, int failures) {
 struct Result {
     Figures ours;
     Figures bare;
+    // The median over the targets that both reached of ours / bare on the same target: far
+    // less spread by the distance to the keyframe than a ratio of the medians.
+    double paired_ratio = 0;
 };
 
 // Both clients hold the file open; each target is sought by one and then the other, the
@@ -294,6 +297,7 @@ bool measure(const QString& path, Result& result) {
     std::uniform_int_distribution<int> any_frame(0, frames - 1);
     std::vector<double> ours_ms;
     std::vector<double> bare_ms;
+    std::vector<double> ratios;
     int ours_failures = 0;
     int bare_failures = 0;
     int previous = 0;
@@ -314,6 +318,8 @@ bool measure(const QString& path, Result& result) {
                 [&] { return read_frame_number(bare.picture()); }, bare.on_rendered);
             ms < 0 ? void(++bare_failures) : bare_ms.push_back(ms);
         };
+        const std::size_t ours_before = ours_ms.size();
+        const std::size_t bare_before = bare_ms.size();
         if (i % 2 == 0) {
             run_ours();
             run_bare();
@@ -321,9 +327,12 @@ bool measure(const QString& path, Result& result) {
             run_bare();
             run_ours();
         }
+        if (ours_ms.size() > ours_before && bare_ms.size() > bare_before && bare_ms.back() > 0)
+            ratios.push_back(ours_ms.back() / bare_ms.back());
     }
     result.ours = figures_of(ours_ms, ours_failures);
     result.bare = figures_of(bare_ms, bare_failures);
+    result.paired_ratio = figures_of(ratios, 0).median;
     return true;
 }
 
@@ -405,7 +414,7 @@ int main(int argc, char** argv) {
     }
     std::printf("exact seek, command to correct picture, %d random targets, ms\n", seek_count);
     std::printf("%-34s %-10s %8s %8s %8s %7s %s\n", "video", "client", "median", "p90", "max",
-                "failed", "median ratio");
+                "failed", "ratio of medians; paired");
     bool ok = true;
     for (const auto& [label, path] : videos) {
         Result result;
@@ -415,8 +424,9 @@ int main(int argc, char** argv) {
         }
         const double ratio = result.bare.median > 0 ? result.ours.median / result.bare.median : 0;
         print_figures(qPrintable(label), "component", result.ours);
-        std::printf(" %.2f %s\n", ratio,
-                    ratio <= 1.1 ? "(target 1.1: met)" : "(target 1.1: MISSED)");
+        std::printf(" %.2f %s; %.2f\n", ratio,
+                    ratio <= 1.1 ? "(target 1.1: met)" : "(target 1.1: MISSED)",
+                    result.paired_ratio);
         print_figures("", "bare mpv", result.bare);
         std::printf("\n");
         std::fflush(stdout);
