@@ -1,17 +1,22 @@
 // Exact-seek latency: from the seek command to the rendered picture showing the target frame,
 // for the video component and, in the same run and on the same targets, for a bare libmpv
-// client with the same options and the same software render path. Median and maximum over
-// 100 random targets on an all-keyframe video and on one with a keyframe every 300 frames.
+// client with the same options and the same software render path. Median, 90th percentile
+// and maximum over 100 random targets, and the ratio of the medians, on each video: the
+// numbered test videos (all keyframes; a keyframe every 300 frames) and the videos of the
+// side-by-side comparison with mpv, with the frame number drawn into their top-left corner.
 //
-// Usage: bench_seek_latency [INTRA.avi LONGGOP.avi]
-// Without paths it makes the numbered test videos with scripts/make-test-video.sh in a
-// temporary folder.
+// Usage: bench_seek_latency [VIDEO...]
+// Every video must carry its frame number as scripts/make-test-video.sh draws it. Without
+// paths it makes the test videos with that script in a temporary folder, and the comparison's
+// videos with bench/make-bench-video.sh into bench-videos/ of the build folder, where they
+// stay for the next run.
 
 #include "platform/mpv_video.h"
 // The benchmark links only the library, so it compiles the frame-number reader itself.
 #include "tests/support/frame_code.cpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -38,7 +43,8 @@ using quillon::testing::read_frame_number;
 constexpr int seek_count = 100;
 constexpr int seek_timeout_ms = 10000;
 constexpr std::size_t alignment = 64;
-constexpr double test_video_fps = 10.0;
+// The comparison's videos are as long as its own (50 s with its defaults).
+constexpr int bench_video_seconds = 50;
 
 // A minimal libmpv client: the component's options, callbacks that post to the UI thread,
 // the software renderer into a 64-byte aligned buffer, asynchronous exact seeks.
@@ -93,6 +99,12 @@ public:
         mpv_set_wakeup_callback(handle_, nullptr, nullptr);
         mpv_render_context_free(render_);
         mpv_terminate_destroy(handle_);
+    }
+
+    // The container's frame rate, 0 before the file is loaded.
+    double fps() const {
+        double fps = 0;
+        return mpv_get_property(handle_, "container-fps", MPV_FORMAT_DOUBLE, &fps) < 0 ? 0.0 : fps;
     }
 
     void seek(int frame, double fps) {
@@ -209,9 +221,18 @@ bool wait_for(const std::function<bool()>& condition, int timeout_ms) {
 
 struct Figures {
     double median = 0;
+    double p90 = 0;
     double max = 0;
     int failures = 0;
 };
+
+// The value below which the share q of the sorted samples lies, interpolated between ranks.
+double quantile(const std::vector<double>& sorted, double q) {
+    const double rank = q * double(sorted.size() - 1);
+    const std::size_t below = std::size_t(rank);
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    return sorted[below] + (sorted[above] - sorted[below]) * (rank - double(below));
+}
 
 Figures figures_of(std::vector<double> samples, int failures) {
     Figures f;
@@ -219,8 +240,8 @@ Figures figures_of(std::vector<double> samples, int failures) {
     if (samples.empty())
         return f;
     std::sort(samples.begin(), samples.end());
-    const std::size_t n = samples.size();
-    f.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
+    f.median = quantile(samples, 0.5);
+    f.p90 = quantile(samples, 0.9);
     f.max = samples.back();
     return f;
 }
@@ -228,6 +249,9 @@ Figures figures_of(std::vector<double> samples, int failures) {
 struct Result {
     Figures ours;
     Figures bare;
+    // The median over the targets that both reached of ours / bare on the same target: far
+    // less spread by the distance to the keyframe than a ratio of the medians.
+    double paired_ratio = 0;
 };
 
 // Both clients hold the file open; each target is sought by one and then the other, the
@@ -263,10 +287,17 @@ bool measure(const QString& path, Result& result) {
         }
     }
     const int frames = int(ours.frame_count());
+    const double fps = bare.fps();
+    if (frames < 2 || !(fps > 0)) {
+        std::fprintf(stderr, "%s: %d frames at %g fps, nothing to seek in\n", qPrintable(path),
+                     frames, fps);
+        return false;
+    }
     std::mt19937 random(4711);
     std::uniform_int_distribution<int> any_frame(0, frames - 1);
     std::vector<double> ours_ms;
     std::vector<double> bare_ms;
+    std::vector<double> ratios;
     int ours_failures = 0;
     int bare_failures = 0;
     int previous = 0;
@@ -283,10 +314,12 @@ bool measure(const QString& path, Result& result) {
         };
         auto run_bare = [&] {
             const double ms = time_until_shown(
-                target, [&] { bare.seek(target, test_video_fps); },
+                target, [&] { bare.seek(target, fps); },
                 [&] { return read_frame_number(bare.picture()); }, bare.on_rendered);
             ms < 0 ? void(++bare_failures) : bare_ms.push_back(ms);
         };
+        const std::size_t ours_before = ours_ms.size();
+        const std::size_t bare_before = bare_ms.size();
         if (i % 2 == 0) {
             run_ours();
             run_bare();
@@ -294,23 +327,76 @@ bool measure(const QString& path, Result& result) {
             run_bare();
             run_ours();
         }
+        if (ours_ms.size() > ours_before && bare_ms.size() > bare_before && bare_ms.back() > 0)
+            ratios.push_back(ours_ms.back() / bare_ms.back());
     }
     result.ours = figures_of(ours_ms, ours_failures);
     result.bare = figures_of(bare_ms, bare_failures);
+    result.paired_ratio = figures_of(ratios, 0).median;
     return true;
 }
 
-QString make_video(const QTemporaryDir& dir, const char* name, const char* frames,
-                   const char* kind) {
-    const QString script =
-        QFileInfo(QString(__FILE__)).absolutePath() + "/../scripts/make-test-video.sh";
-    const QString out = dir.path() + "/" + name;
+QString source_path(const char* relative) {
+    return QFileInfo(QString(__FILE__)).absolutePath() + "/../" + relative;
+}
+
+bool run_script(const QString& script, const QStringList& arguments) {
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start("bash", {script, out, frames, kind});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        return {};
-    return out;
+    process.start("bash", QStringList{script} + arguments);
+    return process.waitForFinished(600000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
+}
+
+struct Video {
+    QString label;
+    QString path;
+};
+
+// The numbered test videos, made in dir.
+bool make_test_videos(const QTemporaryDir& dir, std::vector<Video>& videos) {
+    const QString script = source_path("scripts/make-test-video.sh");
+    const struct {
+        const char* label;
+        const char* file;
+        const char* frames;
+        const char* kind;
+    } made[] = {{"test: intra (mjpeg)", "intra.avi", "300", "intra"},
+                {"test: long GOP (mpeg4, key/300)", "longgop.avi", "600", "longgop"}};
+    for (const auto& video : made) {
+        const QString path = dir.path() + "/" + video.file;
+        if (!run_script(script, {path, video.frames, video.kind}))
+            return false;
+        videos.push_back({video.label, path});
+    }
+    return true;
+}
+
+// The comparison's videos with their frame numbers, kept in the build folder.
+bool make_bench_videos(std::vector<Video>& videos) {
+    const QString folder = QCoreApplication::applicationDirPath() + "/../bench-videos";
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString script = source_path("bench/make-bench-video.sh");
+    const struct {
+        const char* label;
+        const char* kind;
+    } made[] = {{"640x400 10 fps MJPEG", "mjpeg-640x400"},
+                {"1920x1080 30 fps H.264", "h264-1080p"},
+                {"1280x720 15 fps screen (key/300)", "screen-720p"}};
+    for (const auto& video : made) {
+        const QString path = QDir(folder).absoluteFilePath(QString("seek-%1.avi").arg(video.kind));
+        if (!run_script(script,
+                        {video.kind, path, QString::number(bench_video_seconds), "numbered"}))
+            return false;
+        videos.push_back({video.label, path});
+    }
+    return true;
+}
+
+void print_figures(const char* label, const char* client, const Figures& f) {
+    std::printf("%-34s %-10s %8.1f %8.1f %8.1f %7d", label, client, f.median, f.p90, f.max,
+                f.failures);
 }
 
 } // namespace
@@ -319,22 +405,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     QTemporaryDir dir;
-    QString intra = argc > 2 ? QString(argv[1]) : QString();
-    QString longgop = argc > 2 ? QString(argv[2]) : QString();
-    if (intra.isEmpty()) {
-        intra = make_video(dir, "intra.avi", "300", "intra");
-        longgop = make_video(dir, "longgop.avi", "600", "longgop");
-        if (intra.isEmpty() || longgop.isEmpty()) {
-            std::fprintf(stderr, "could not make the test videos\n");
-            return 1;
-        }
+    std::vector<Video> videos;
+    for (int i = 1; i < argc; ++i)
+        videos.push_back({QFileInfo(QString(argv[i])).fileName(), QString(argv[i])});
+    if (videos.empty() && !(make_test_videos(dir, videos) && make_bench_videos(videos))) {
+        std::fprintf(stderr, "could not make the videos\n");
+        return 1;
     }
     std::printf("exact seek, command to correct picture, %d random targets, ms\n", seek_count);
-    std::printf("%-28s %-10s %8s %8s %8s %s\n", "video", "client", "median", "max", "failed",
-                "median ratio");
+    std::printf("%-34s %-10s %8s %8s %8s %7s %s\n", "video", "client", "median", "p90", "max",
+                "failed", "ratio of medians; paired");
     bool ok = true;
-    const std::pair<const char*, QString> videos[] = {{"intra (mjpeg)", intra},
-                                                      {"long GOP (mpeg4, key/300)", longgop}};
     for (const auto& [label, path] : videos) {
         Result result;
         if (!measure(path, result)) {
@@ -342,11 +423,13 @@ int main(int argc, char** argv) {
             continue;
         }
         const double ratio = result.bare.median > 0 ? result.ours.median / result.bare.median : 0;
-        std::printf("%-28s %-10s %8.1f %8.1f %8d %.2f %s\n", label, "component", result.ours.median,
-                    result.ours.max, result.ours.failures, ratio,
-                    ratio <= 1.1 ? "(target 1.1: met)" : "(target 1.1: MISSED)");
-        std::printf("%-28s %-10s %8.1f %8.1f %8d\n", "", "bare mpv", result.bare.median,
-                    result.bare.max, result.bare.failures);
+        print_figures(qPrintable(label), "component", result.ours);
+        std::printf(" %.2f %s; %.2f\n", ratio,
+                    ratio <= 1.1 ? "(target 1.1: met)" : "(target 1.1: MISSED)",
+                    result.paired_ratio);
+        print_figures("", "bare mpv", result.bare);
+        std::printf("\n");
+        std::fflush(stdout);
         ok = ok && result.ours.failures == 0 && result.bare.failures == 0;
     }
     return ok ? 0 : 1;

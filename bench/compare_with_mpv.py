@@ -33,22 +33,13 @@ SETTLE_SECONDS = 1.5
 VIDEO_SECONDS = int(PLAY_SECONDS + PAUSED_SECONDS + 20)
 START_TIMEOUT = 60.0
 
-# name, file, ffmpeg arguments between the input options and the output file.
+# name, file, kind of bench/make-bench-video.sh, which makes them.
 VIDEOS = [
-    ("640x400 10 fps MJPEG", "mjpeg-640x400-10fps.avi",
-     ["-f", "lavfi", "-i", "testsrc2=size=640x400:rate=10",
-      "-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"]),
-    ("1920x1080 30 fps H.264", "h264-1920x1080-30fps.avi",
-     ["-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
-      "-c:v", "libx264", "-preset", "veryfast", "-pix_fmt", "yuv420p"]),
+    ("640x400 10 fps MJPEG", "mjpeg-640x400-10fps.avi", "mjpeg-640x400"),
+    ("1920x1080 30 fps H.264", "h264-1920x1080-30fps.avi", "h264-1080p"),
     # A still desktop with a small moving window, a keyframe every 20 s, as screen
     # recorders make them.
-    ("1280x720 15 fps screen capture", "screen-1280x720-15fps.avi",
-     ["-f", "lavfi", "-i", "color=c=0xe8e8e8:size=1280x720:rate=15",
-      "-f", "lavfi", "-i", "testsrc2=size=240x160:rate=15",
-      "-filter_complex", "[0][1]overlay=x='mod(t*60,1000)':y='200+mod(t*20,300)':shortest=1",
-      "-c:v", "libx264", "-preset", "veryfast", "-tune", "stillimage", "-g", "300",
-      "-pix_fmt", "yuv420p"]),
+    ("1280x720 15 fps screen capture", "screen-1280x720-15fps.avi", "screen-720p"),
 ]
 
 
@@ -56,14 +47,10 @@ def log(text):
     print(text, flush=True)
 
 
-def make_video(folder, name, arguments):
+def make_video(folder, name, kind):
     path = os.path.join(folder, name)
-    if os.path.exists(path):
-        return path
-    partial = path + ".part.avi"
-    subprocess.run(["ffmpeg", "-v", "error", "-y", *arguments, "-t", str(VIDEO_SECONDS), partial],
-                   check=True)
-    os.replace(partial, path)
+    subprocess.run(["bash", os.path.join(SOURCE_FOLDER, "bench", "make-bench-video.sh"), kind,
+                    path, str(VIDEO_SECONDS)], check=True)
     return path
 
 
@@ -367,10 +354,10 @@ def main():
         "(figures of a loaded machine vary)")
     xvfb = Xvfb()
     try:
-        for title, file_name, arguments in VIDEOS:
+        for title, file_name, kind in VIDEOS:
             if keep and keep not in title:
                 continue
-            video = make_video(videos_folder, file_name, arguments)
+            video = make_video(videos_folder, file_name, kind)
             results = {"ours": [], "mpv": []}
             for run in range(RUNS):
                 for player_type in (OurPlayer, MpvPlayer):
