@@ -83,6 +83,10 @@ constexpr Option player_options[] = {
     {"pause", "yes", true},
     {"hr-seek", "yes", true},
     {"vd-lavc-threads", "1", false},
+    // The conversion to the screen's format runs on the thread that renders. Split over a
+    // thread per core (mpv's default) it costs a quarter more CPU in wake-ups than it saves,
+    // and late wake-ups dropped frames of a 1080p video on a busy machine.
+    {"zimg-threads", "1", false},
     {"osd-level", "0", false},
     {"load-scripts", "no", false},
     // mpv's built-in scripts (statistics page, console, automatic profiles) each start a Lua
