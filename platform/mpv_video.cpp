@@ -1,5 +1,6 @@
 #include "platform/mpv_video.h"
 
+#include "platform/logging.h"
 #include "platform/messages.h"
 #include "platform/mpv_log.h"
 
@@ -7,6 +8,7 @@
 #include <QFocusEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <clocale>
 #include <cmath>
@@ -81,8 +83,17 @@ constexpr Option player_options[] = {
     {"pause", "yes", true},
     {"hr-seek", "yes", true},
     {"vd-lavc-threads", "1", false},
+    // The conversion to the screen's format runs on the thread that renders. Split over a
+    // thread per core (mpv's default) it costs a quarter more CPU in wake-ups than it saves,
+    // and late wake-ups dropped frames of a 1080p video on a busy machine.
+    {"zimg-threads", "1", false},
     {"osd-level", "0", false},
     {"load-scripts", "no", false},
+    // mpv's built-in scripts (statistics page, console, automatic profiles) each start a Lua
+    // interpreter on a thread of its own; nothing of theirs can be reached here.
+    {"load-stats-overlay", "no", false},
+    {"load-osd-console", "no", false},
+    {"load-auto-profiles", "no", false},
     {"ytdl", "no", false},
     {"input-default-bindings", "no", false},
     {"input-vo-keyboard", "no", false},
@@ -136,9 +147,11 @@ MpvVideo::MpvVideo(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::ClickFocus);
 
+    qCDebug(video_log) << "creating libmpv";
     create_player();
     create_render_context();
     connect_callbacks();
+    qCDebug(video_log) << "libmpv ready";
 
     connect(&tick_timer_, &QTimer::timeout, this, [this] { report_errors([this] { tick(); }); });
     tick_timer_.start(tick_interval_ms);
@@ -283,6 +296,8 @@ void MpvVideo::open() {
     at_end_ = false;
     stopped_ = true;
     change_open_state(OpenState::opening);
+    first_frame_pending_ = true;
+    qCDebug(video_log) << "opening" << path;
     command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
 }
 
@@ -415,6 +430,7 @@ void MpvVideo::handle_event(const mpv_event& event) {
         started_entry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         break;
     case MPV_EVENT_FILE_LOADED:
+        qCDebug(video_log) << "file loaded";
         loaded_entry_ = started_entry_;
         follow_opening();
         break;
@@ -605,6 +621,8 @@ void MpvVideo::ensure_picture_buffer(int width, int height) {
     // the format of the window's backing store, so drawing the picture is a plain copy.
     picture_ = QImage(buffer_.get(), width, height, qsizetype(stride_), QImage::Format_RGB32);
     picture_.fill(Qt::black);
+    // A picture of another size leaves black where the old one was larger.
+    update();
 }
 
 void MpvVideo::render_picture() {
@@ -641,7 +659,9 @@ void MpvVideo::render_picture() {
     if (mpv_render_context_render(render_.get(), params) < 0)
         return;
     note_frame_rendered();
-    update();
+    if (std::exchange(first_frame_pending_, false))
+        qCDebug(video_log) << "first frame rendered";
+    update(QRect(QPoint(0, 0), picture_.size()));
     emit picture_rendered();
 }
 
@@ -788,13 +808,25 @@ void MpvVideo::raise_picture_size_change() {
 
 // ---- The panel ----
 
-void MpvVideo::paintEvent(QPaintEvent*) {
-    report_errors([this] {
+// Only what was exposed is painted: the picture 1:1 in the screen's own format (a plain copy
+// into the window), and black around it, so that no pixel is written twice.
+void MpvVideo::paintEvent(QPaintEvent* event) {
+    report_errors([this, event] {
         QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        if (!picture_.isNull() && open_state_ == OpenState::open)
-            painter.drawImage(QPoint(0, 0), picture_);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        const QRect shown = shown_picture_rect();
+        for (const QRect& black : event->region() - shown)
+            painter.fillRect(black, Qt::black);
+        const QRect exposed = shown.intersected(event->rect());
+        if (!exposed.isEmpty())
+            painter.drawImage(exposed.topLeft(), picture_, exposed);
     });
+}
+
+QRect MpvVideo::shown_picture_rect() const {
+    if (picture_.isNull() || open_state_ != OpenState::open)
+        return {};
+    return QRect(QPoint(0, 0), picture_.size());
 }
 
 bool MpvVideo::picture_contains(QPoint point) const {

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -140,6 +141,8 @@ private:
     void change_open_state(OpenState state);
     void note_play_state();
     bool picture_contains(QPoint point) const;
+    // Where the picture is painted on the panel (empty while none is shown).
+    QRect shown_picture_rect() const;
 
     void command(std::initializer_list<const char*> arguments, std::uint64_t reply = 0);
     void set_pause(bool paused);
@@ -208,6 +211,8 @@ private:
     int video_width_ = 0;
     int video_height_ = 0;
     std::pair<int, int> reported_picture_size_{0, 0};
+    // For the debug log of the start: no frame rendered since the last open.
+    bool first_frame_pending_ = false;
     std::unique_ptr<unsigned char[], BufferDeleter> buffer_;
     std::size_t stride_ = 0;
     QImage picture_;

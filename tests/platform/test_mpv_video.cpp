@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QScreen>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
@@ -317,6 +318,30 @@ TEST(MpvVideo, ReportsThePictureSizeAndPaintsALargePictureToItsLastPixel) {
     // Another file: its own size.
     v.open(test_video("short.avi"));
     ASSERT_TRUE(wait_until([&] { return size_is(640, 400); })) << "no size for 640x400";
+}
+
+// On the screen, not in a fresh grab: frames repaint only the picture, so a smaller picture
+// after a larger one must still leave black where the larger one was.
+TEST(MpvVideo, TheScreenShowsBlackWhereALargerPictureWasBefore) {
+    VideoUnderTest v;
+    v.video.setFixedSize(1280, 720);
+    v.video.show();
+    const auto on_screen = [&](QPoint point) {
+        return v.video.screen()->grabWindow(v.video.winId()).toImage().pixelColor(point).name();
+    };
+    const QPoint white_corner(1260, 700);
+    v.open(test_video("large.avi"));
+    v.seek_and_wait(7);
+    ASSERT_TRUE(wait_until([&] { return qGray(QColor(on_screen(white_corner)).rgb()) > 200; }))
+        << "the large picture never reached the screen";
+
+    v.open(test_video("short.avi"));
+    ASSERT_TRUE(wait_until([&] { return v.video.picture().size() == QSize(640, 400); }));
+    v.seek_and_wait(3);
+    ASSERT_TRUE(wait_until([&] { return read_frame_number(v.video.grab().toImage()) == 3; }));
+    run_for(200);
+    EXPECT_EQ(on_screen(white_corner).toStdString(), "#000000");
+    EXPECT_EQ(on_screen(QPoint(700, 100)).toStdString(), "#000000");
 }
 
 TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
