@@ -34,7 +34,7 @@ struct KeyPreviewTest : ::testing::Test {
     RecordingKeyCommands commands;
     PlayerState state;
     PlayerSettings settings;
-    KeyMap map{commands, state, settings};
+    KeyMap map{commands, commands, commands, state, settings};
 
     QWidget window;
     QSlider* focus_holder = new QSlider(&window);
