@@ -4,7 +4,7 @@
 // the status line shows the link. The same text, taken as the name of a tutorial folder,
 // goes through the Camtasia player's command line, which must split back into the path.
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 #include "notes/link_commands.h"
 #include "notes/outside_launches.h"

@@ -1,5 +1,5 @@
 #include "player/key_map.h"
-#include "tests/player/recording_key_commands.h"
+#include "recording_key_commands.h"
 
 #include <gtest/gtest.h>
 

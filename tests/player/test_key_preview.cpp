@@ -1,6 +1,6 @@
 #include "player/key_map.h"
 #include "player/key_preview.h"
-#include "tests/player/recording_key_commands.h"
+#include "recording_key_commands.h"
 
 #include <QApplication>
 #include <QFrame>
