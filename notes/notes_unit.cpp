@@ -5,6 +5,7 @@
 #include "platform/folder_files.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
+#include "platform/printer_setup_dialog.h"
 #include "platform/shell.h"
 #include "player/player_texts.h"
 #include "player/window_placement.h"
@@ -282,11 +283,13 @@ void Tnotes_form::reload_notes() {
 }
 
 void Tnotes_form::print_notes() {
-    quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
+    print_notes_with_dialog(this, *html_view_, *printer_, print_page_count_, header_lines_);
 }
 
 void Tnotes_form::printer_setup() {
-    quillon::printer_setup(this, *printer_);
+    // The printer, paper size and orientation chosen serve the next count and print; Cancel
+    // leaves the printer as it was.
+    run_printer_setup(this, *printer_);
 }
 
 void Tnotes_form::copy_all_text() {
