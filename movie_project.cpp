@@ -3,14 +3,13 @@
 // the command line (or the folder of a file named there), else the program's own folder.
 // With --check it checks the tutorial's notes pages instead of playing it.
 
+#include "app/flow.h"
 #include "notes/notes_checker.h"
-#include "notes/notes_unit.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
 #include "platform/playback_stats.h"
 #include "platform/video_probe.h"
 #include "player/command_line.h"
-#include "player/movie_unit.h"
 #include "version.h"
 
 #include <QAccessible>
@@ -96,12 +95,10 @@ int run_player(char* program_path, const QString& folder_argument) {
     quillon::MpvVideo& video_component = *video;
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
-    // The player window takes the picture widget as its child.
-    quillon::Tmovie_form movie_form(video_component, video.release());
     const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
-    quillon::Tnotes_form notes_form(&movie_form, movie_form, movie_form.controller(),
-                                    program_folder);
-    movie_form.attach_notes_form(notes_form);
+    // The player window takes the picture widget as its child.
+    quillon::Flow flow(video_component, video.release(), program_folder);
+    quillon::Tmovie_form& movie_form = flow.movie_form();
 
     movie_form.show();
     // Without a window manager nobody else activates the window.

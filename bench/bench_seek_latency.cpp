@@ -12,8 +12,7 @@
 // stay for the next run.
 
 #include "platform/mpv_video.h"
-// The benchmark links only the library, so it compiles the frame-number reader itself.
-#include "tests/support/frame_code.cpp"
+#include "support/frame_code.h"
 
 #include <QApplication>
 #include <QDir>

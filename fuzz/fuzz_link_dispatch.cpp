@@ -4,7 +4,7 @@
 // the status line shows the link. The same text, taken as the name of a tutorial folder,
 // goes through the Camtasia player's command line, which must split back into the path.
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 #include "notes/link_commands.h"
 #include "notes/outside_launches.h"
@@ -23,7 +23,7 @@ namespace {
 
 const QString folder = QStringLiteral("/tutorials/one/");
 
-struct RecordingTargets : LinkTargets {
+struct RecordingTargets : LinkTargets, PlaybackCommands {
     bool shell_answer = false;
     QStringList calls;
     std::int64_t frame = -1;
@@ -42,6 +42,8 @@ struct RecordingTargets : LinkTargets {
     void restart_program() override { calls << QStringLiteral("restart_video"); }
     void play() override { calls << QStringLiteral("play"); }
     void pause() override { calls << QStringLiteral("pause"); }
+    void set_playback_rate(double) override { calls << QStringLiteral("rate"); }
+    void rebuild_note_index(std::string_view) override { calls << QStringLiteral("rebuild"); }
     void open_notes_in_browser() override { calls << QStringLiteral("notes_in_browser"); }
     bool shell_open(const QString& target) override {
         calls << QStringLiteral("shell");
@@ -63,7 +65,7 @@ std::optional<std::int32_t> link_frame(const QString& src) {
 void check_dispatch(const QString& src, bool shell_answer) {
     RecordingTargets targets;
     targets.shell_answer = shell_answer;
-    const bool handled = html_viewHotSpotClick(targets, src);
+    const bool handled = follow_link(targets, targets, src);
     check(handled == !src.startsWith(u'#'), "handled unless a # link", src);
 
     static const QStringList words = {QStringLiteral("install_codec"),

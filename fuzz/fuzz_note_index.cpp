@@ -5,7 +5,7 @@
 // previous-note targets are a list entry's frame or an end of the video; and the seeks the
 // note jumps ask of the video stay inside the video.
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 #include "platform/video_component.h"
 #include "player/note_index.h"

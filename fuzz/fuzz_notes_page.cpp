@@ -4,7 +4,7 @@
 // once and in order, no marker is left in the text, the viewer lists each name once in
 // order, and going to any listed anchor keeps the view in its scroll range.
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 #include "platform/errors.h"
 #include "platform/html_anchor_markers.h"

@@ -3,7 +3,7 @@
 // viewer that lays them out and draws them. Checked besides "no crash": the header has its
 // eight lines with the page numbers, and a title without markup shows as written.
 
-#include "fuzz/fuzz_support.h"
+#include "fuzz_support.h"
 
 #include "notes/print_header.h"
 #include "platform/html_viewer.h"

@@ -14,23 +14,23 @@ namespace {
 constexpr QChar carriage_return = u'\r';
 
 // "#" links: characters 2 to 6 are the frame number; anything else there seeks nothing.
-void seek_to_link_frame(LinkTargets& targets, const QString& src) {
+void seek_to_link_frame(PlaybackCommands& playback, const QString& src) {
     const QByteArray frame_text = src.mid(1, 5).toUtf8();
     if (const auto frame =
             parse_integer(std::string_view(frame_text.constData(), frame_text.size()), true))
-        targets.seek_to_frame(*frame);
+        playback.seek_to_frame(*frame);
 }
 
 // The five command words, compared exactly, letter case included.
-bool run_command_word(LinkTargets& targets, const QString& src) {
+bool run_command_word(LinkTargets& targets, PlaybackCommands& playback, const QString& src) {
     if (src == u"install_codec")
         targets.run_codec_installer();
     else if (src == u"restart_video")
         targets.restart_program();
     else if (src == u"play")
-        targets.play();
+        playback.play();
     else if (src == u"pause")
-        targets.pause();
+        playback.pause();
     else if (src == u"notes_in_browser")
         targets.open_notes_in_browser();
     else
@@ -72,14 +72,14 @@ void open_on_desktop(LinkTargets& targets, const QString& src) {
 
 } // namespace
 
-bool html_viewHotSpotClick(LinkTargets& targets, const QString& src) {
+bool follow_link(LinkTargets& targets, PlaybackCommands& playback, const QString& src) {
     if (src.startsWith(u'#')) {
-        seek_to_link_frame(targets, src);
+        seek_to_link_frame(playback, src);
         return false;
     }
     if (src.startsWith(u'_'))
         targets.load_notes_page(src.mid(1));
-    else if (!run_command_word(targets, src))
+    else if (!run_command_word(targets, playback, src))
         open_on_desktop(targets, src);
     return true;
 }

@@ -3,31 +3,30 @@
 // turned into a command (seek, play, pause, another page, a launch, or opening the target on
 // the desktop); the link under the pointer is shown in the notes window's status line.
 
+#include "player/playback_commands.h"
+
 #include <QString>
-#include <cstdint>
 
 namespace quillon {
 
-// What a link can act on; the notes window implements it.
+// What a link can act on besides playback; the notes window implements it.
 struct LinkTargets {
     virtual ~LinkTargets() = default;
-    virtual void seek_to_frame(std::int64_t frame) = 0;
     // Loads program_folder + file_name into the notes viewer; throws UserError for a
     // missing file (after current_page_path has taken the new path).
     virtual void load_notes_page(const QString& file_name) = 0;
     virtual void run_codec_installer() = 0;
     virtual void restart_program() = 0;
-    virtual void play() = 0;
-    virtual void pause() = 0;
     virtual void open_notes_in_browser() = 0;
     virtual bool shell_open(const QString& target) = 0;
     virtual void show_plain_message(const QString& text) = 0;
     virtual QString program_folder() const = 0;
 };
 
-// Acts on a clicked link text, taken exactly as the page gives it. Returns Handled: false
+// Acts on a clicked link text, taken exactly as the page gives it: "#" links seek, "play"
+// and "pause" play and pause, everything else goes to the targets. Returns Handled: false
 // only for "#" links, after which the viewer scrolls to the anchor named after the "#".
-bool html_viewHotSpotClick(LinkTargets& targets, const QString& src);
+bool follow_link(LinkTargets& targets, PlaybackCommands& playback, const QString& src);
 
 // The status line's text for the link under the pointer: a blank and the link text with the
 // letters a to z upper-cased; the owner notice when the pointer is on no link.

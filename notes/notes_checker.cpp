@@ -88,8 +88,9 @@ PageReferences collect_references(const QString& page) {
     return references;
 }
 
-// Where a link would take the notes window or the desktop, by the player's own link rules.
-class LinkOutcome : public LinkTargets {
+// Where a link would take the notes window or the desktop, by the player's own link rules;
+// playback is left alone.
+class LinkOutcome : public LinkTargets, public PlaybackCommands {
 public:
     explicit LinkOutcome(QString folder) : folder_(std::move(folder)) {}
 
@@ -105,6 +106,8 @@ public:
     void restart_program() override {}
     void play() override {}
     void pause() override {}
+    void set_playback_rate(double) override {}
+    void rebuild_note_index(std::string_view) override {}
     void open_notes_in_browser() override {}
     bool shell_open(const QString& target) override {
         opened_target = target;
@@ -266,7 +269,7 @@ private:
 
     void check_link(const QString& path, const ScannedPage& page, const SourceLink& link) {
         LinkOutcome outcome(folder_);
-        if (!html_viewHotSpotClick(outcome, link.target)) {
+        if (!follow_link(outcome, outcome, link.target)) {
             if (!page.folded_anchors.contains(link.target.mid(1).toCaseFolded()))
                 report(path, link.line,
                        QStringLiteral("link '%1' goes to no anchor of this page").arg(link.target));

@@ -2,7 +2,6 @@
 
 #include "notes/print_header.h"
 #include "platform/html_viewer.h"
-#include "platform/printer_setup_dialog.h"
 
 #include <QDateTime>
 #include <QPrintDialog>
@@ -34,8 +33,8 @@ void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintCho
         print(html_view, printer, 1, 9999, header);
 }
 
-void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int& print_page_count,
-                 QStringList& header_lines) {
+void print_notes_with_dialog(QWidget* parent, HtmlViewer& html_view, QPrinter& printer,
+                             int& print_page_count, QStringList& header_lines) {
     print_page_count = count_print_pages(
         html_view, printer, notes_page_header(html_view, print_page_count, header_lines));
     if (print_page_count < 1)
@@ -54,10 +53,6 @@ void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int&
     choice.from_page = printer.fromPage();
     choice.to_page = printer.toPage();
     print_chosen_pages(html_view, printer, choice, print_page_count, header_lines);
-}
-
-void printer_setup(QWidget* parent, QPrinter& printer) {
-    run_printer_setup(parent, printer); // OK sets the printer; Cancel leaves it as it was
 }
 
 } // namespace quillon

@@ -1,7 +1,7 @@
 #pragma once
-// The two printing entries of the notes window's options menu: "print  notes" (count the
-// pages, offer them in the print dialog, print the chosen ones with a header on every page)
-// and "printer  setup ...".
+// The notes window's "print  notes": count the pages, offer them in the print dialog, print
+// the chosen ones with a header on every page. ("printer  setup ..." is the printer-setup
+// dialog of platform/ on the same printer.)
 
 #include "platform/html_printing.h"
 
@@ -33,11 +33,8 @@ HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_p
 void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintChoice& choice,
                         const int& print_page_count, QStringList& header_lines);
 
-void print_notes(QWidget* parent, HtmlViewer& html_view, QPrinter& printer, int& print_page_count,
-                 QStringList& header_lines);
-
-// The printer-setup dialog (printer, paper size, orientation); what it sets on the printer
-// serves the next count and print.
-void printer_setup(QWidget* parent, QPrinter& printer);
+// The whole of "print  notes": the count, the dialog, then print_chosen_pages.
+void print_notes_with_dialog(QWidget* parent, HtmlViewer& html_view, QPrinter& printer,
+                             int& print_page_count, QStringList& header_lines);
 
 } // namespace quillon

@@ -1,13 +1,12 @@
 #include "notes/notes_unit.h"
 
-#include "notes/notes_host.h"
 #include "notes/notes_printing.h"
 #include "notes/text_size.h"
 #include "platform/folder_files.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
+#include "platform/printer_setup_dialog.h"
 #include "platform/shell.h"
-#include "player/playback_controller.h"
 #include "player/player_texts.h"
 #include "player/window_placement.h"
 
@@ -24,6 +23,9 @@ constexpr int notes_client_width = 300;
 constexpr int notes_top = 8;
 constexpr int status_line_height = 12;
 constexpr int designed_scroll_step = 4;
+// Where the options menu opens when a key or button asks for it: a third of the way across
+// the player window, this far below its top.
+constexpr int options_menu_top = 120;
 
 QLabel* make_status_line(QWidget* parent) {
     auto* line = new QLabel(QString::fromLatin1(owner_notice), parent);
@@ -58,12 +60,10 @@ void describe_notes_viewer(HtmlViewer& viewer) {
 
 } // namespace
 
-Tnotes_form::Tnotes_form(QWidget* player_window, NotesHost& host, PlaybackController& controller,
-                         const QString& program_folder)
-    : ToolWindowFrame(player_window), host_(host), controller_(controller),
+Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
+                         PlaybackCommands& playback, const QString& program_folder)
+    : ToolWindowFrame(player_window), host_(host), playback_(playback),
       program_folder_(program_folder), text_size_(base_text_size),
-      help_popup_menu_(std::make_unique<OptionsMenu>(static_cast<OptionsMenuActions&>(*this),
-                                                     controller.settings(), this)),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
@@ -77,6 +77,10 @@ Tnotes_form::Tnotes_form(QWidget* player_window, NotesHost& host, PlaybackContro
 }
 
 Tnotes_form::~Tnotes_form() = default;
+
+void Tnotes_form::attach_options_menu(OptionsMenu& menu) {
+    help_popup_menu_ = &menu;
+}
 
 void Tnotes_form::build_viewer() {
     html_view_ = new HtmlViewer(client_area());
@@ -107,7 +111,7 @@ void Tnotes_form::place_in_player_window() {
     const int scrollbox_height = host_.scrollbox_client_height();
     set_client_width(notes_client_width);
     set_outer_height(scrollbox_height - 16);
-    move(notes_window_left(host_.player_client_width(), width(), scrollbox_height), notes_top);
+    move(notes_window_left(parentWidget()->width(), width(), scrollbox_height), notes_top);
 }
 
 void Tnotes_form::load_notes_page(const QString& file_name) {
@@ -142,7 +146,8 @@ void Tnotes_form::reduce_text_size() {
 
 void Tnotes_form::apply_text_size() {
     const ReadingPosition position = html_view_->reading_position();
-    help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
+    if (help_popup_menu_)
+        help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
     html_view_->set_print_scale(print_scale_for(text_size_));
     HtmlViewer::set_pixels_per_inch(text_size_);
     if (current_page_path_.isEmpty())
@@ -151,17 +156,68 @@ void Tnotes_form::apply_text_size() {
     html_view_->set_reading_position(position);
 }
 
-void Tnotes_form::show_notes_window() {
+void Tnotes_form::popup_options_menu(QPoint global_position) {
+    if (help_popup_menu_)
+        help_popup_menu_->popup_at(global_position);
+}
+
+void Tnotes_form::set_notes_caption(const std::string& caption) {
+    set_caption(QString::fromStdString(caption));
+}
+
+void Tnotes_form::set_notes_window_visible(bool visible) {
+    if (!visible) {
+        hide();
+        return;
+    }
     show();
     raise();
 }
 
-void Tnotes_form::hide_notes_window() {
-    hide();
+void Tnotes_form::load_no_codec_page() {
+    load_notes_page(QStringLiteral("video_no_codec.htm"));
 }
 
-void Tnotes_form::popup_options_menu(QPoint global_position) {
-    help_popup_menu_->popup_at(global_position);
+std::string Tnotes_form::load_notes_document() {
+    load_notes_page(QStringLiteral("video_notes.htm"));
+    return html_view_->anchor_names().toStdString();
+}
+
+void Tnotes_form::scroll_notes_to_anchor(const std::string& name) {
+    html_view_->scroll_to_anchor(QString::fromStdString(name));
+}
+
+QPoint Tnotes_form::options_menu_position() const {
+    const QRect outer = parentWidget()->window()->frameGeometry();
+    return QPoint(outer.left() + outer.width() / 3, outer.top() + options_menu_top);
+}
+
+void Tnotes_form::show_options_menu() {
+    popup_options_menu(options_menu_position());
+}
+
+void Tnotes_form::toggle_notes_window() {
+    set_notes_window_visible(!isVisible());
+}
+
+int Tnotes_form::notes_scroll_offset() const {
+    return html_view_->scroll_offset();
+}
+
+void Tnotes_form::set_notes_scroll_offset(int offset) {
+    html_view_->set_scroll_offset(offset);
+}
+
+int Tnotes_form::notes_scroll_step() const {
+    return html_view_->scroll_step();
+}
+
+void Tnotes_form::select_all_notes() {
+    html_view_->select_all();
+}
+
+void Tnotes_form::copy_selection() {
+    html_view_->copy_selection();
 }
 
 void Tnotes_form::html_viewEnter() {
@@ -171,15 +227,11 @@ void Tnotes_form::html_viewEnter() {
 }
 
 bool Tnotes_form::html_viewHotSpotClick(const QString& src) {
-    return quillon::html_viewHotSpotClick(*this, src);
+    return follow_link(*this, playback_, src);
 }
 
 void Tnotes_form::html_viewHotSpotCovered(const QString& src) {
     bottom_statusbar_->setText(hot_spot_status_text(src, QString::fromLatin1(owner_notice)));
-}
-
-void Tnotes_form::seek_to_frame(std::int64_t frame) {
-    controller_.seek_to_frame(frame);
 }
 
 void Tnotes_form::run_codec_installer() {
@@ -188,14 +240,6 @@ void Tnotes_form::run_codec_installer() {
 
 void Tnotes_form::restart_program() {
     quillon::restart_program(*this);
-}
-
-void Tnotes_form::play() {
-    controller_.play();
-}
-
-void Tnotes_form::pause() {
-    controller_.pause();
 }
 
 void Tnotes_form::open_notes_in_browser() {
@@ -224,34 +268,28 @@ void Tnotes_form::close_notes_window() {
 }
 
 void Tnotes_form::close_player_window() {
-    host_.close_player_window();
+    parentWidget()->window()->close();
 }
 
 void Tnotes_form::minimise_application() {
     host_.minimise_application();
 }
 
-void Tnotes_form::pause_video() {
-    controller_.pause();
-}
-
 // The notes document is read again and its notes replace the old ones: a note the author has
 // just added is paused at and reached by the note keys at once.
 void Tnotes_form::reload_notes() {
     load_notes_page(QStringLiteral("video_notes.htm"));
-    controller_.rebuild_note_index(html_view_->anchor_names().toStdString());
+    playback_.rebuild_note_index(html_view_->anchor_names().toStdString());
 }
 
 void Tnotes_form::print_notes() {
-    quillon::print_notes(this, *html_view_, *printer_, print_page_count_, header_lines_);
+    print_notes_with_dialog(this, *html_view_, *printer_, print_page_count_, header_lines_);
 }
 
 void Tnotes_form::printer_setup() {
-    quillon::printer_setup(this, *printer_);
-}
-
-void Tnotes_form::copy_selected_text() {
-    html_view_->copy_selection();
+    // The printer, paper size and orientation chosen serve the next count and print; Cancel
+    // leaves the printer as it was.
+    run_printer_setup(this, *printer_);
 }
 
 void Tnotes_form::copy_all_text() {
@@ -269,10 +307,6 @@ void Tnotes_form::swap_to_camplayer() {
 
 void Tnotes_form::show_about_text(const QString& text) {
     quillon::show_plain_message(text);
-}
-
-void Tnotes_form::set_playback_rate(double rate) {
-    controller_.set_playback_rate(rate);
 }
 
 } // namespace quillon

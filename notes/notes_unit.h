@@ -1,11 +1,15 @@
 #pragma once
 // The notes window: a small tool window inside the player window that shows the notes
-// pages, carries the options menu, and sizes, copies and prints the notes.
+// pages, carries the options menu, and sizes, copies and prints the notes. The player sees
+// it through NotesView and NotesCommands; it reaches playback through PlaybackCommands.
 
 #include "notes/link_commands.h"
 #include "notes/options_menu.h"
 #include "notes/outside_launches.h"
 #include "notes/tool_window_frame.h"
+#include "player/notes_pane.h"
+#include "player/playback_commands.h"
+#include "player/player_window_commands.h"
 
 #include <QPrinter>
 #include <QStringList>
@@ -16,22 +20,25 @@ class QLabel;
 namespace quillon {
 
 class HtmlViewer;
-class NotesHost;
-class PlaybackController;
 
 class Tnotes_form : public ToolWindowFrame,
+                    public NotesView,
+                    public NotesCommands,
+                    public OptionsMenuActions,
                     private LinkTargets,
-                    private DesktopLaunchSeams,
-                    private OptionsMenuActions {
+                    private DesktopLaunchSeams {
 public:
-    // program_folder ends with the path separator.
-    Tnotes_form(QWidget* player_window, NotesHost& host, PlaybackController& controller,
+    // Created inside player_window; program_folder ends with the path separator.
+    Tnotes_form(QWidget* player_window, PlayerWindowCommands& host, PlaybackCommands& playback,
                 const QString& program_folder);
     ~Tnotes_form() override;
 
+    // The options menu `help_popup_menu`, built on this window's actions; the window opens
+    // it and writes its text-size caption when the size changes.
+    void attach_options_menu(OptionsMenu& menu);
+
     HtmlViewer& html_view() const { return *html_view_; }
     QLabel& bottom_statusbar() const { return *bottom_statusbar_; }
-    OptionsMenu& help_popup_menu() const { return *help_popup_menu_; }
 
     QString program_folder() const override { return program_folder_; }
     const QString& current_page_path() const { return current_page_path_; }
@@ -40,13 +47,39 @@ public:
     // Loads program_folder + file_name (which may end in "#anchor"); a missing file throws
     // UserError after current_page_path has taken the new path.
     void load_notes_page(const QString& file_name) override;
+    void apply_text_size();
+    void popup_options_menu(QPoint global_position);
+    // Where show_options_menu opens the menu (screen coordinates).
+    QPoint options_menu_position() const;
+
+    // NotesView
+    void set_notes_caption(const std::string& caption) override;
+    void set_notes_window_visible(bool visible) override;
+    void load_no_codec_page() override;
+    std::string load_notes_document() override;
+    void scroll_notes_to_anchor(const std::string& name) override;
+
+    // NotesCommands (the options menu's actions share the names of the same actions)
     void show_help_page() override;
+    void show_options_menu() override;
+    void toggle_notes_window() override;
+    int notes_scroll_offset() const override;
+    void set_notes_scroll_offset(int offset) override;
+    int notes_scroll_step() const override;
+    void select_all_notes() override;
+    void copy_selection() override;
     void increase_text_size() override;
     void reduce_text_size() override;
-    void apply_text_size();
-    void show_notes_window() override;
-    void hide_notes_window() override;
-    void popup_options_menu(QPoint global_position);
+
+    // OptionsMenuActions
+    void open_notes_in_browser() override;
+    void reload_notes() override;
+    void print_notes() override;
+    void printer_setup() override;
+    void copy_all_text() override;
+    void set_scroll_step(int pixels) override;
+    void swap_to_camplayer() override;
+    void show_about_text(const QString& text) override;
 
     void html_viewEnter();
     bool html_viewHotSpotClick(const QString& src);
@@ -58,12 +91,8 @@ private:
     void place_in_player_window();
 
     // Link targets
-    void seek_to_frame(std::int64_t frame) override;
     void run_codec_installer() override;
     void restart_program() override;
-    void play() override;
-    void pause() override;
-    void open_notes_in_browser() override;
     bool shell_open(const QString& target) override;
     bool shell_open(const QString& target, const QString& parameters) override;
     void show_plain_message(const QString& text) override;
@@ -73,26 +102,14 @@ private:
     void close_player_window() override;
     void minimise_application() override;
 
-    // Options menu actions
-    void pause_video() override;
-    void reload_notes() override;
-    void print_notes() override;
-    void printer_setup() override;
-    void copy_selected_text() override;
-    void copy_all_text() override;
-    void set_scroll_step(int pixels) override;
-    void swap_to_camplayer() override;
-    void show_about_text(const QString& text) override;
-    void set_playback_rate(double rate) override;
-
-    NotesHost& host_;
-    PlaybackController& controller_;
+    PlayerWindowCommands& host_;
+    PlaybackCommands& playback_;
     QString program_folder_;
     QString current_page_path_;
     int text_size_;
     HtmlViewer* html_view_ = nullptr;
     QLabel* bottom_statusbar_ = nullptr;
-    std::unique_ptr<OptionsMenu> help_popup_menu_;
+    OptionsMenu* help_popup_menu_ = nullptr;
     std::unique_ptr<QPrinter> printer_;
     int print_page_count_ = 1;
     QStringList header_lines_;

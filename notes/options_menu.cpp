@@ -148,8 +148,9 @@ QString about_text() {
                           "licence.");
 }
 
-OptionsMenu::OptionsMenu(OptionsMenuActions& actions, PlayerSettings& settings, QWidget* parent)
-    : QMenu(parent), actions_(actions), settings_(settings) {
+OptionsMenu::OptionsMenu(OptionsMenuActions& actions, PlaybackCommands& playback,
+                         PlayerSettings& settings, QWidget* parent)
+    : QMenu(parent), actions_(actions), playback_(playback), settings_(settings) {
     setObjectName(QStringLiteral("help_popup_menu"));
     build_entries();
     show_settings();
@@ -234,17 +235,17 @@ void OptionsMenu::check(const char* name) {
 }
 
 void OptionsMenu::help_popup_menuPopup() {
-    actions_.pause_video();
+    playback_.pause();
 }
 
 void OptionsMenu::help_popup_entryClick() {
     actions_.show_help_page();
 }
 void OptionsMenu::show_notes_popup_entryClick() {
-    actions_.show_notes_window();
+    actions_.set_notes_window_visible(true);
 }
 void OptionsMenu::hide_notes_popup_entryClick() {
-    actions_.hide_notes_window();
+    actions_.set_notes_window_visible(false);
 }
 void OptionsMenu::print_popup_entryClick() {
     actions_.print_notes();
@@ -253,7 +254,7 @@ void OptionsMenu::printer_setup_popup_entryClick() {
     actions_.printer_setup();
 }
 void OptionsMenu::copy_selected_popup_entryClick() {
-    actions_.copy_selected_text();
+    actions_.copy_selection();
 }
 void OptionsMenu::copy_all_popup_entryClick() {
     actions_.copy_all_text();
@@ -294,10 +295,7 @@ void OptionsMenu::scroll_fast_popup_entryClick() {
 void OptionsMenu::choose_visibility_mode(const char* name, NotesVisibilityMode mode) {
     settings_.notes_visibility_mode = mode;
     check(name);
-    if (mode == NotesVisibilityMode::stay_hidden)
-        actions_.hide_notes_window();
-    else
-        actions_.show_notes_window();
+    actions_.set_notes_window_visible(mode != NotesVisibilityMode::stay_hidden);
 }
 void OptionsMenu::stay_showing_while_playing_popup_entryClick() {
     choose_visibility_mode(visibility_mode_entries[0], NotesVisibilityMode::stay_showing);
@@ -331,7 +329,7 @@ void OptionsMenu::space_hold_play_popup_entryClick() {
 
 void OptionsMenu::choose_playback_rate(const char* name, double rate) {
     settings_.playback_rate = rate;
-    actions_.set_playback_rate(rate);
+    playback_.set_playback_rate(rate);
     check(name);
 }
 void OptionsMenu::very_slow_popup_entryClick() {

@@ -3,6 +3,7 @@
 // settings change. Its check marks and the settings are kept in agreement by the click
 // handlers; no entry checks itself. Opening the menu first pauses the video.
 
+#include "player/playback_commands.h"
 #include "player/player_state.h"
 
 #include <QMenu>
@@ -13,21 +14,19 @@ class QAction;
 
 namespace quillon {
 
-// What the entries do outside the menu; the notes window implements it.
+// What the entries do to the notes window and outside the program; the notes window
+// implements it. The entries that change playback reach it through PlaybackCommands.
 class OptionsMenuActions {
 public:
     virtual ~OptionsMenuActions() = default;
 
-    // The video component's pause: pauses a playing video, otherwise nothing.
-    virtual void pause_video() = 0;
     virtual void show_help_page() = 0;
-    virtual void show_notes_window() = 0;
-    virtual void hide_notes_window() = 0;
+    virtual void set_notes_window_visible(bool visible) = 0;
     virtual void open_notes_in_browser() = 0;
     virtual void reload_notes() = 0;
     virtual void print_notes() = 0;
     virtual void printer_setup() = 0;
-    virtual void copy_selected_text() = 0;
+    virtual void copy_selection() = 0;
     // Selects the whole text, then copies the selection.
     virtual void copy_all_text() = 0;
     virtual void increase_text_size() = 0;
@@ -36,8 +35,6 @@ public:
     virtual void swap_to_camplayer() = 0;
     // Shows the text in the plain message box.
     virtual void show_about_text(const QString& text) = 0;
-    // Passes the rate to the video component.
-    virtual void set_playback_rate(double rate) = 0;
 };
 
 // The fixed about text, lines broken by single carriage returns.
@@ -46,7 +43,8 @@ QString about_text();
 class OptionsMenu : public QMenu {
     Q_OBJECT
 public:
-    OptionsMenu(OptionsMenuActions& actions, PlayerSettings& settings, QWidget* parent = nullptr);
+    OptionsMenu(OptionsMenuActions& actions, PlaybackCommands& playback, PlayerSettings& settings,
+                QWidget* parent = nullptr);
 
     // Opens the menu with its top-left corner at a screen point; returns when it closes.
     void popup_at(QPoint global_position);
@@ -100,6 +98,7 @@ private:
     void choose_playback_rate(const char* name, double rate);
 
     OptionsMenuActions& actions_;
+    PlaybackCommands& playback_;
     PlayerSettings& settings_;
 };
 

@@ -6,8 +6,8 @@
 
 namespace quillon {
 
-EventSync::EventSync(PlaybackController& controller, PlayerView& view)
-    : controller_(controller), view_(view) {}
+EventSync::EventSync(PlaybackController& controller, PlayerView& view, NotesView& notes)
+    : controller_(controller), view_(view), notes_(notes) {}
 
 void EventSync::open_state_change(OpenState new_state) {
     if (new_state != OpenState::open) {
@@ -18,7 +18,7 @@ void EventSync::open_state_change(OpenState new_state) {
     view_.set_transport_enabled(true);
     // A notes document that cannot be loaded ends the handling here: the index keeps what
     // it had and the player runs without notes.
-    const std::string anchors = view_.load_notes_document();
+    const std::string anchors = notes_.load_notes_document();
     controller_.notes().build_note_index(anchors);
     if (controller_.notes().empty() && !anchors.empty())
         qCWarning(player_log) << "the notes have no note 00000_0, or a note whose name sorts "
@@ -33,14 +33,14 @@ void EventSync::play_state_change(PlayState new_state) {
     if (new_state == PlayState::playing) {
         view_.set_status_playing_colour(true);
         write_captions(true, 0);
-        view_.set_notes_window_visible(mode == NotesVisibilityMode::stay_showing);
+        notes_.set_notes_window_visible(mode == NotesVisibilityMode::stay_showing);
         controller_.plan_next_stop();
         return;
     }
     controller_.clear_next_stop();
     view_.set_status_playing_colour(false);
     write_captions(false, controller_.current_frame());
-    view_.set_notes_window_visible(mode != NotesVisibilityMode::stay_hidden);
+    notes_.set_notes_window_visible(mode != NotesVisibilityMode::stay_hidden);
 }
 
 void EventSync::position_change() {
@@ -62,17 +62,17 @@ void EventSync::position_change() {
 void EventSync::write_captions(bool playing, std::int64_t frame) {
     if (playing) {
         view_.set_player_caption(player_caption_playing());
-        view_.set_notes_caption(notes_caption_playing());
+        notes_.set_notes_caption(notes_caption_playing());
     } else {
         view_.set_player_caption(player_caption_paused(frame));
-        view_.set_notes_caption(notes_caption_paused(frame));
+        notes_.set_notes_caption(notes_caption_paused(frame));
     }
 }
 
 void EventSync::track_current_note(std::int64_t frame) {
     const std::optional<int> new_note = controller_.follow_current_note(frame);
     if (new_note && controller_.settings().auto_scroll_notes)
-        view_.scroll_notes_to_anchor(
+        notes_.scroll_notes_to_anchor(
             controller_.notes().note_anchors()[static_cast<std::size_t>(*new_note)]);
 }
 

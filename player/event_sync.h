@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the windows and the note index in step with the video: the handlers of the video
 // component's open-state, play-state and position events. The windows are reached through
-// PlayerView, so the rules run without a display.
+// PlayerView and NotesView, so the rules run without a display.
 
+#include "player/notes_pane.h"
 #include "player/playback_controller.h"
 
 #include <string>
@@ -13,22 +14,16 @@ class PlayerView {
 public:
     virtual ~PlayerView() = default;
     virtual void set_player_caption(const std::string& caption) = 0;
-    virtual void set_notes_caption(const std::string& caption) = 0;
     virtual void set_frame_counter(const std::string& text) = 0;
     // Yellow while playing, the button-face colour otherwise.
     virtual void set_status_playing_colour(bool playing) = 0;
     virtual void set_transport_enabled(bool enabled) = 0;
     virtual void set_position_slider(int position) = 0;
-    virtual void set_notes_window_visible(bool visible) = 0;
-    // Loads the notes document into the notes viewer (may throw UserError) and returns the
-    // viewer's anchor-name list.
-    virtual std::string load_notes_document() = 0;
-    virtual void scroll_notes_to_anchor(const std::string& name) = 0;
 };
 
 class EventSync {
 public:
-    EventSync(PlaybackController& controller, PlayerView& view);
+    EventSync(PlaybackController& controller, PlayerView& view, NotesView& notes);
 
     void open_state_change(OpenState new_state);
     void play_state_change(PlayState new_state);
@@ -40,6 +35,7 @@ private:
 
     PlaybackController& controller_;
     PlayerView& view_;
+    NotesView& notes_;
 };
 
 } // namespace quillon

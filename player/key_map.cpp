@@ -9,34 +9,35 @@ namespace {
 // Calls park_focus when the handler ends, also when its action throws.
 class ParkFocusAtEnd {
 public:
-    explicit ParkFocusAtEnd(KeyCommands& commands) : commands_(commands) {}
-    ~ParkFocusAtEnd() { commands_.park_focus(); }
+    explicit ParkFocusAtEnd(PlayerWindowCommands& window) : window_(window) {}
+    ~ParkFocusAtEnd() { window_.park_focus(); }
     ParkFocusAtEnd(const ParkFocusAtEnd&) = delete;
     ParkFocusAtEnd& operator=(const ParkFocusAtEnd&) = delete;
 
 private:
-    KeyCommands& commands_;
+    PlayerWindowCommands& window_;
 };
 
 struct KeyContext {
-    KeyCommands& commands;
+    TransportCommands& playback;
+    NotesCommands& notes;
     bool& space_held;
     const PlayerSettings& settings;
 };
 
 // A space-bar press, also each automatic repeat: acted on once until the release.
 void space_bar_down(KeyContext& c) {
-    if (!c.commands.video_open() || c.space_held)
+    if (!c.playback.video_open() || c.space_held)
         return;
     c.space_held = true;
     if (c.settings.space_toggles_play)
-        c.commands.toggle_play_pause();
+        c.playback.toggle_play_pause();
     else
-        c.commands.play();
+        c.playback.play();
 }
 
-void move_notes_scroll(KeyCommands& commands, int pixels) {
-    commands.set_notes_scroll_offset(commands.notes_scroll_offset() + pixels);
+void move_notes_scroll(NotesCommands& notes, int pixels) {
+    notes.set_notes_scroll_offset(notes.notes_scroll_offset() + pixels);
 }
 
 struct KeyBinding {
@@ -49,84 +50,84 @@ constexpr std::array key_table{
     KeyBinding{vk::space, false, space_bar_down},
     KeyBinding{vk::p, false,
                [](KeyContext& c) {
-                   if (c.commands.video_open())
-                       c.commands.toggle_play_pause();
+                   if (c.playback.video_open())
+                       c.playback.toggle_play_pause();
                }},
     KeyBinding{vk::f1, false,
                [](KeyContext& c) {
-                   c.commands.show_help_page();
+                   c.notes.show_help_page();
                }},
     KeyBinding{vk::h, false,
                [](KeyContext& c) {
-                   c.commands.show_help_page();
+                   c.notes.show_help_page();
                }},
     KeyBinding{vk::help, false,
                [](KeyContext& c) {
-                   c.commands.show_help_page();
+                   c.notes.show_help_page();
                }},
     KeyBinding{vk::f2, false,
                [](KeyContext& c) {
-                   c.commands.show_options_menu();
+                   c.notes.show_options_menu();
                }},
     KeyBinding{vk::o, false,
                [](KeyContext& c) {
-                   c.commands.show_options_menu();
+                   c.notes.show_options_menu();
                }},
     KeyBinding{vk::left, false,
                [](KeyContext& c) {
-                   c.commands.step_back_one_frame();
+                   c.playback.step_back_one_frame();
                }},
     KeyBinding{vk::right, false,
                [](KeyContext& c) {
-                   c.commands.step_forward_one_frame();
+                   c.playback.step_forward_one_frame();
                }},
     KeyBinding{vk::up, false,
                [](KeyContext& c) {
-                   move_notes_scroll(c.commands, -c.commands.notes_scroll_step());
+                   move_notes_scroll(c.notes, -c.notes.notes_scroll_step());
                }},
     KeyBinding{vk::down, false,
                [](KeyContext& c) {
-                   move_notes_scroll(c.commands, c.commands.notes_scroll_step());
+                   move_notes_scroll(c.notes, c.notes.notes_scroll_step());
                }},
     KeyBinding{vk::page_up, false,
                [](KeyContext& c) {
-                   c.commands.step_back_twenty_frames();
+                   c.playback.step_back_twenty_frames();
                }},
     KeyBinding{vk::page_down, false,
                [](KeyContext& c) {
-                   c.commands.step_forward_twenty_frames();
+                   c.playback.step_forward_twenty_frames();
                }},
     KeyBinding{vk::home, false,
                [](KeyContext& c) {
-                   c.commands.go_to_first_frame();
+                   c.playback.go_to_first_frame();
                }},
     KeyBinding{vk::end, false,
                [](KeyContext& c) {
-                   c.commands.go_to_last_frame();
+                   c.playback.go_to_last_frame();
                }},
     KeyBinding{vk::insert, false,
                [](KeyContext& c) {
-                   c.commands.jump_to_next_note();
+                   c.playback.jump_to_next_note();
                }},
     KeyBinding{vk::backspace, false,
                [](KeyContext& c) {
-                   c.commands.jump_to_previous_note();
+                   c.playback.jump_to_previous_note();
                }},
     KeyBinding{vk::keypad_plus, false,
                [](KeyContext& c) {
-                   c.commands.toggle_notes_window();
+                   c.notes.toggle_notes_window();
                }},
     KeyBinding{vk::n, false,
                [](KeyContext& c) {
-                   c.commands.toggle_notes_window();
+                   c.notes.toggle_notes_window();
                }},
     KeyBinding{vk::a, true,
                [](KeyContext& c) {
-                   c.commands.select_all_notes();
+                   c.notes.select_all_notes();
                }},
     KeyBinding{vk::c, true,
                [](KeyContext& c) {
-                   c.commands.copy_notes_selection();
+                   c.notes.copy_selection();
                }},
 };
 
@@ -144,8 +145,9 @@ int sign(int value) {
 
 } // namespace
 
-KeyMap::KeyMap(KeyCommands& commands, PlayerState& state, const PlayerSettings& settings)
-    : commands_(commands), state_(state), settings_(settings) {}
+KeyMap::KeyMap(TransportCommands& playback, NotesCommands& notes, PlayerWindowCommands& window,
+               PlayerState& state, const PlayerSettings& settings)
+    : playback_(playback), notes_(notes), window_(window), state_(state), settings_(settings) {}
 
 bool KeyMap::consumes_key_down(int key, Modifiers modifiers) {
     return key == vk::pause || find_binding(key, modifiers) != nullptr;
@@ -154,24 +156,24 @@ bool KeyMap::consumes_key_down(int key, Modifiers modifiers) {
 void KeyMap::form_key_down(int& key, Modifiers modifiers) {
     if (key == vk::pause) {
         key = 0;
-        commands_.minimise_application();
+        window_.minimise_application();
         return;
     }
-    ParkFocusAtEnd park(commands_);
+    ParkFocusAtEnd park(window_);
     const KeyBinding* binding = find_binding(key, modifiers);
     if (!binding)
         return;
     key = 0;
-    KeyContext context{commands_, state_.space_held.writable(), settings_};
+    KeyContext context{playback_, notes_, state_.space_held.writable(), settings_};
     binding->action(context);
 }
 
 void KeyMap::form_key_up(int& key, Modifiers) {
-    ParkFocusAtEnd park(commands_);
+    ParkFocusAtEnd park(window_);
     if (key != vk::space)
         return;
     key = 0;
-    if (commands_.video_open())
+    if (playback_.video_open())
         release_space_bar();
 }
 
@@ -184,7 +186,7 @@ void KeyMap::release_space_bar() {
         return;
     state_.space_held = false;
     if (!settings_.space_toggles_play)
-        commands_.pause();
+        playback_.pause();
 }
 
 bool KeyMap::mouse_wheel(Modifiers modifiers, int delta) {
@@ -218,31 +220,31 @@ void KeyMap::form_mouse_wheel(Modifiers modifiers, int delta, bool& handled) {
 void KeyMap::form_mouse_wheel_up(Modifiers modifiers, bool& handled) {
     if (modifiers.exactly(Modifier::ctrl)) {
         handled = true;
-        commands_.reduce_text_size();
+        notes_.reduce_text_size();
     } else if (modifiers.exactly(Modifier::shift)) {
         handled = true;
-        commands_.step_back_five_frames();
+        playback_.step_back_five_frames();
     }
 }
 
 void KeyMap::form_mouse_wheel_down(Modifiers modifiers, bool& handled) {
     if (modifiers.exactly(Modifier::ctrl)) {
         handled = true;
-        commands_.increase_text_size();
+        notes_.increase_text_size();
     } else if (modifiers.exactly(Modifier::shift)) {
         handled = true;
-        commands_.step_forward_five_frames();
+        playback_.step_forward_five_frames();
     }
 }
 
 void KeyMap::form_mouse_down(MouseButton button) {
-    ParkFocusAtEnd park(commands_);
+    ParkFocusAtEnd park(window_);
     if (button == MouseButton::right)
-        commands_.show_options_menu();
+        notes_.show_options_menu();
 }
 
 void KeyMap::scroll_notes_by(int pixels) {
-    move_notes_scroll(commands_, pixels);
+    move_notes_scroll(notes_, pixels);
 }
 
 } // namespace quillon

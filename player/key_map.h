@@ -1,10 +1,14 @@
 #pragma once
 // The player window's keyboard, wheel and mouse-button map. It sees every key of both
 // windows before any control does (key preview) and turns keys, wheel notches and right
-// clicks into player commands. Keys are Windows virtual-key codes; the modifier set holds
-// Shift, Ctrl and Alt, and for wheel and mouse events also the mouse buttons held down.
+// clicks into playback commands and commands of the notes window. Keys are Windows
+// virtual-key codes; the modifier set holds Shift, Ctrl and Alt, and for wheel and mouse
+// events also the mouse buttons held down.
 
+#include "player/notes_pane.h"
+#include "player/playback_commands.h"
 #include "player/player_state.h"
+#include "player/player_window_commands.h"
 
 #include <cstdint>
 
@@ -77,47 +81,6 @@ constexpr Modifiers operator|(Modifier a, Modifier b) {
 
 enum class MouseButton { left, right, middle };
 
-// What the map asks of the player, the controller and the notes window.
-class KeyCommands {
-public:
-    virtual ~KeyCommands() = default;
-
-    virtual bool video_open() const = 0;
-    virtual void toggle_play_pause() = 0;
-    virtual void play() = 0;
-    virtual void pause() = 0;
-
-    virtual void step_back_one_frame() = 0;
-    virtual void step_forward_one_frame() = 0;
-    virtual void step_back_five_frames() = 0;
-    virtual void step_forward_five_frames() = 0;
-    virtual void step_back_twenty_frames() = 0;
-    virtual void step_forward_twenty_frames() = 0;
-    virtual void go_to_first_frame() = 0;
-    virtual void go_to_last_frame() = 0;
-    virtual void jump_to_next_note() = 0;
-    virtual void jump_to_previous_note() = 0;
-
-    virtual void show_help_page() = 0;
-    // Opens the options menu and returns when it has closed.
-    virtual void show_options_menu() = 0;
-    virtual void toggle_notes_window() = 0;
-
-    // The notes viewer's vertical scroll offset in pixels; setting it keeps it in range.
-    virtual int notes_scroll_offset() const = 0;
-    virtual void set_notes_scroll_offset(int offset) = 0;
-    virtual int notes_scroll_step() const = 0;
-    virtual void select_all_notes() = 0;
-    virtual void copy_notes_selection() = 0;
-    // The click actions of the text-size entries of the options menu.
-    virtual void reduce_text_size() = 0;
-    virtual void increase_text_size() = 0;
-
-    virtual void minimise_application() = 0;
-    // Gives the hidden focus slider the keyboard focus if it is showing. Must not throw.
-    virtual void park_focus() = 0;
-};
-
 class KeyMap {
 public:
     // One wheel notch, in wheel-delta units.
@@ -125,7 +88,9 @@ public:
     // What the plain wheel scrolls the notes by, per wheel message.
     static constexpr int wheel_scroll_pixels = 40;
 
-    KeyMap(KeyCommands& commands, PlayerState& state, const PlayerSettings& settings);
+    // Keys reach playback, the notes window and the player window directly.
+    KeyMap(TransportCommands& playback, NotesCommands& notes, PlayerWindowCommands& window,
+           PlayerState& state, const PlayerSettings& settings);
 
     // Key down and key up: setting key to 0 consumes it, so that no control handles it.
     void form_key_down(int& key, Modifiers modifiers);
@@ -154,7 +119,9 @@ private:
     void release_space_bar();
     void scroll_notes_by(int pixels);
 
-    KeyCommands& commands_;
+    TransportCommands& playback_;
+    NotesCommands& notes_;
+    PlayerWindowCommands& window_;
     PlayerState& state_;
     const PlayerSettings& settings_;
     int wheel_total_ = 0;

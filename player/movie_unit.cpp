@@ -1,10 +1,8 @@
 #include "player/movie_unit.h"
 #include "platform/wait_cursor.h"
 
-#include "notes/notes_unit.h"
-#include "platform/html_viewer.h"
 #include "platform/messages.h"
-#include "player/key_preview.h"
+#include "player/key_map.h"
 #include "player/player_texts.h"
 #include "player/slider_mapping.h"
 #include "player/transport_button.h"
@@ -75,9 +73,10 @@ void set_background(QWidget& widget, const QColor& colour) {
 
 } // namespace
 
-Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget)
-    : video_(video), controller_(video, note_anchors_, state_, settings_),
-      event_sync_(controller_, *this), key_map_(*this, state_, settings_),
+Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
+                         PlaybackController& controller, PlayerState& state,
+                         const QString& program_folder)
+    : video_(video), controller_(controller), state_(state), program_folder_(program_folder),
       layout_(design_client_size) {
     setWindowTitle(QString::fromLatin1(player_caption_initial));
     set_background(*this, gray);
@@ -86,15 +85,11 @@ Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget)
     setFont(font);
     resize(design_client_size);
     create_controls(video_widget);
-    controller_.set_window_seam(this);
-    bind_video_events();
-    key_preview_ = std::make_unique<KeyPreview>(*this, key_map_);
     place_on_screen();
 }
 
 Tmovie_form::~Tmovie_form() {
     video_.set_events({});
-    key_preview_.reset();
 }
 
 void Tmovie_form::create_controls(QWidget* video_widget) {
@@ -217,18 +212,21 @@ void Tmovie_form::create_buttons() {
         {options_button_, QStringLiteral("&options ...."), " show options menu ", "options",
          "Shows the options menu (O or F2)", 13, QRect(410, 324, 74, 23), right_bottom, true,
          [this] {
-             show_options_menu();
+             if (notes_commands_)
+                 notes_commands_->show_options_menu();
          }},
         {notes_button_, QStringLiteral("&notes"), " show or hide video notes ", "notes",
          "Shows or hides the notes window (N)", 13, QRect(486, 324, 48, 23), right_bottom, true,
          [this] {
-             toggle_notes_window();
+             if (notes_commands_)
+                 notes_commands_->toggle_notes_window();
          }},
         {help_button_, QStringLiteral("? &help F1"), " show help information ", "help",
          "Opens the help page in the web browser (F1 or H)", 13, QRect(536, 324, 72, 23),
          right_bottom, true,
          [this] {
-             show_help_page();
+             if (notes_commands_)
+                 notes_commands_->show_help_page();
          }},
     };
     for (ButtonDesign& design : designs) {
@@ -305,13 +303,20 @@ void Tmovie_form::bind_video_events() {
     video_.set_events(std::move(events));
 }
 
-void Tmovie_form::attach_notes_form(Tnotes_form& notes_form) {
-    notes_form_ = &notes_form;
-    notes_form_->raise();
+void Tmovie_form::attach_parts(QWidget& notes_window, NotesView& notes_view,
+                               NotesCommands& notes_commands, EventSync& event_sync,
+                               KeyMap& key_map) {
+    notes_window_ = &notes_window;
+    notes_view_ = &notes_view;
+    notes_commands_ = &notes_commands;
+    event_sync_ = &event_sync;
+    key_map_ = &key_map;
+    notes_window_->raise();
+    bind_video_events();
 }
 
 void Tmovie_form::FormActivate() {
-    if (video_.open_state() == OpenState::open || activating_ || !notes_form_)
+    if (video_.open_state() == OpenState::open || activating_ || !notes_view_)
         return;
     std::exception_ptr page_failure;
     {
@@ -320,7 +325,7 @@ void Tmovie_form::FormActivate() {
         page_failure = show_no_codec_page();
         if (!wait_for_video_component())
             return;
-        video_.set_file_name((notes_form_->program_folder() + "video_video.avi").toStdString());
+        video_.set_file_name((program_folder_ + "video_video.avi").toStdString());
         video_.open();
         park_focus();
         state_.windows_ready = true;
@@ -334,11 +339,11 @@ void Tmovie_form::FormActivate() {
 std::exception_ptr Tmovie_form::show_no_codec_page() {
     std::exception_ptr failure;
     try {
-        notes_form_->load_notes_page(QStringLiteral("video_no_codec.htm"));
+        notes_view_->load_no_codec_page();
     } catch (...) {
         failure = std::current_exception();
     }
-    notes_form_->show_notes_window();
+    notes_view_->set_notes_window_visible(true);
     return failure;
 }
 
@@ -355,15 +360,15 @@ bool Tmovie_form::wait_for_video_component() {
 }
 
 void Tmovie_form::active_movieOpenStateChange(OpenState, OpenState new_state) {
-    event_sync_.open_state_change(new_state);
+    event_sync_->open_state_change(new_state);
 }
 
 void Tmovie_form::active_moviePlayStateChange(PlayState, PlayState new_state) {
-    event_sync_.play_state_change(new_state);
+    event_sync_->play_state_change(new_state);
 }
 
 void Tmovie_form::active_moviePositionChange() {
-    event_sync_.position_change();
+    event_sync_->position_change();
 }
 
 void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
@@ -388,25 +393,6 @@ void Tmovie_form::position_trackbarChange() {
         return;
     controller_.seek_to_frame(
         frame_for_slider_position(position_trackbar_->value(), controller_.frame_count()));
-}
-
-void Tmovie_form::toggle_notes_window() {
-    if (!notes_form_)
-        return;
-    if (notes_form_->isVisible())
-        notes_form_->hide_notes_window();
-    else
-        notes_form_->show_notes_window();
-}
-
-QPoint Tmovie_form::options_menu_position() const {
-    const QRect outer = frameGeometry();
-    return QPoint(outer.left() + outer.width() / 3, outer.top() + 120);
-}
-
-void Tmovie_form::show_options_menu() {
-    if (notes_form_)
-        notes_form_->popup_options_menu(options_menu_position());
 }
 
 void Tmovie_form::park_focus() {
@@ -436,22 +422,24 @@ void Tmovie_form::resizeEvent(QResizeEvent* event) {
     report_errors([&] {
         const QSize old_size = event->oldSize();
         layout_.apply(size());
-        if (notes_form_ && old_size.isValid())
-            notes_form_->move(notes_form_->x() + width() - old_size.width(), notes_form_->y());
+        if (notes_window_ && old_size.isValid())
+            notes_window_->move(notes_window_->x() + width() - old_size.width(),
+                                notes_window_->y());
         FormResize();
     });
 }
 
 void Tmovie_form::FormResize() {
-    if (!notes_form_)
+    if (!notes_window_)
         return;
-    const NotesGeometry current{notes_form_->x(), notes_form_->width(), notes_form_->height()};
+    const NotesGeometry current{notes_window_->x(), notes_window_->width(),
+                                notes_window_->height()};
     const auto geometry = notes_geometry_after_resize(state_.windows_ready,
                                                       scrollbox_client_height(), width(), current);
     if (!geometry)
         return;
-    notes_form_->setGeometry(geometry->left, notes_form_->y(), geometry->outer_width,
-                             geometry->outer_height);
+    notes_window_->setGeometry(geometry->left, notes_window_->y(), geometry->outer_width,
+                               geometry->outer_height);
 }
 
 void Tmovie_form::closeEvent(QCloseEvent* event) {
@@ -469,7 +457,8 @@ void Tmovie_form::mousePressEvent(QMouseEvent* event) {
 }
 
 void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
-    key_map_.form_mouse_down(map_button(button));
+    if (key_map_)
+        key_map_->form_mouse_down(map_button(button));
 }
 
 bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
@@ -522,11 +511,6 @@ void Tmovie_form::set_player_caption(const std::string& caption) {
     QAccessible::updateAccessibility(&name_changed);
 }
 
-void Tmovie_form::set_notes_caption(const std::string& caption) {
-    if (notes_form_)
-        notes_form_->set_caption(QString::fromStdString(caption));
-}
-
 void Tmovie_form::set_frame_counter(const std::string& text) {
     status_bar_->setText(QString::fromStdString(text));
     // The slider's own value is in slider steps; assistive tools hear the frame, counted
@@ -552,79 +536,12 @@ void Tmovie_form::set_position_slider(int position) {
     position_trackbar_->setValue(position);
 }
 
-void Tmovie_form::set_notes_window_visible(bool visible) {
-    if (!notes_form_)
-        return;
-    if (visible)
-        notes_form_->show_notes_window();
-    else
-        notes_form_->hide_notes_window();
-}
-
-std::string Tmovie_form::load_notes_document() {
-    if (!notes_form_)
-        return {};
-    notes_form_->load_notes_page(QStringLiteral("video_notes.htm"));
-    return notes_form_->html_view().anchor_names().toStdString();
-}
-
-void Tmovie_form::scroll_notes_to_anchor(const std::string& name) {
-    if (notes_form_)
-        notes_form_->html_view().scroll_to_anchor(QString::fromStdString(name));
-}
-
 void Tmovie_form::reset_focus_slider() {
     dummy_trackbar_->setValue(5);
 }
 
-bool Tmovie_form::video_open() const {
-    return controller_.video_open();
-}
-
-void Tmovie_form::show_help_page() {
-    if (notes_form_)
-        notes_form_->show_help_page();
-}
-
-int Tmovie_form::notes_scroll_offset() const {
-    return notes_form_ ? notes_form_->html_view().scroll_offset() : 0;
-}
-
-void Tmovie_form::set_notes_scroll_offset(int offset) {
-    if (notes_form_)
-        notes_form_->html_view().set_scroll_offset(offset);
-}
-
-int Tmovie_form::notes_scroll_step() const {
-    return notes_form_ ? notes_form_->html_view().scroll_step() : 0;
-}
-
-void Tmovie_form::select_all_notes() {
-    if (notes_form_)
-        notes_form_->html_view().select_all();
-}
-
-void Tmovie_form::copy_notes_selection() {
-    if (notes_form_)
-        notes_form_->html_view().copy_selection();
-}
-
-void Tmovie_form::reduce_text_size() {
-    if (notes_form_)
-        notes_form_->help_popup_menu().reduce_text_size_popup_entryClick();
-}
-
-void Tmovie_form::increase_text_size() {
-    if (notes_form_)
-        notes_form_->help_popup_menu().increase_text_size_popup_entryClick();
-}
-
 void Tmovie_form::minimise_application() {
     showMinimized();
-}
-
-void Tmovie_form::close_player_window() {
-    close();
 }
 
 int Tmovie_form::scrollbox_client_height() const {
@@ -636,10 +553,6 @@ int Tmovie_form::scrollbox_client_height() const {
     if (vertical_bar && !horizontal_bar)
         horizontal_bar = content.width() > box.width() - bar;
     return box.height() - (horizontal_bar ? bar : 0);
-}
-
-int Tmovie_form::player_client_width() const {
-    return width();
 }
 
 QAccessibleInterface* accessible_player_window(const QString&, QObject* object) {

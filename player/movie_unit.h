@@ -1,18 +1,17 @@
 #pragma once
 // The player window: the video in its scroll box, the transport controls, the status bar,
-// and the notes window inside it. It wires the video component's events to the
-// synchronisation rules and the keys, wheel and mouse to the playback commands.
+// and the notes window inside it. It passes the video component's events to the
+// synchronisation rules and its mouse presses to the key map.
 
-#include "notes/notes_host.h"
 #include "player/anchored_layout.h"
 #include "player/event_sync.h"
-#include "player/key_map.h"
+#include "player/notes_pane.h"
 #include "player/playback_controller.h"
+#include "player/player_window_commands.h"
 
 #include <QMargins>
 #include <QWidget>
 #include <exception>
-#include <memory>
 
 class QAccessibleInterface;
 class QLabel;
@@ -21,29 +20,25 @@ class QSlider;
 
 namespace quillon {
 
-class KeyPreview;
+class KeyMap;
 class TransportButton;
-class Tnotes_form;
 
 class Tmovie_form : public QWidget,
                     public PlayerView,
                     public PlayerWindowSeam,
-                    public KeyCommands,
-                    public NotesHost {
+                    public PlayerWindowCommands {
 public:
     // The video component and the widget that shows its picture (the same object for the
-    // real component); the widget becomes the window's child.
-    Tmovie_form(VideoComponent& video, QWidget* video_widget);
+    // real component); the widget becomes the window's child. The controller and the state
+    // belong to whoever builds the window.
+    Tmovie_form(VideoComponent& video, QWidget* video_widget, PlaybackController& controller,
+                PlayerState& state, const QString& program_folder);
     ~Tmovie_form() override;
 
-    // The notes window, created after this window as its child.
-    void attach_notes_form(Tnotes_form& notes_form);
-
-    PlaybackController& controller() { return controller_; }
-    const PlayerState& state() const { return state_; }
-    PlayerSettings& settings() { return settings_; }
-    NoteIndex& note_index() { return note_anchors_; }
-    KeyMap& key_map() { return key_map_; }
+    // The parts built after this window: the notes window (created as its child), the
+    // synchronisation rules and the key map. The video's events reach the window from now on.
+    void attach_parts(QWidget& notes_window, NotesView& notes_view, NotesCommands& notes_commands,
+                      EventSync& event_sync, KeyMap& key_map);
 
     QSlider& dummy_trackbar() const { return *dummy_trackbar_; }
     QSlider& position_trackbar() const { return *position_trackbar_; }
@@ -61,9 +56,6 @@ public:
     // the video is opened. Runs at the window's first activation. A no-codec page that
     // cannot be shown is reported (thrown) after the video has been asked to open.
     void FormActivate();
-    void toggle_notes_window() override;
-    void show_options_menu() override;
-    void park_focus() override;
 
     // Event handlers of the video component.
     void active_movieOpenStateChange(OpenState old_state, OpenState new_state);
@@ -78,8 +70,11 @@ public:
     void position_trackbarExit();
     void position_trackbarChange();
 
-    // Where show_options_menu opens the menu (screen coordinates).
-    QPoint options_menu_position() const;
+    // PlayerWindowSeam, PlayerWindowCommands
+    void park_focus() override;
+    void reset_focus_slider() override;
+    void minimise_application() override;
+    int scrollbox_client_height() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -105,57 +100,22 @@ private:
 
     // PlayerView
     void set_player_caption(const std::string& caption) override;
-    void set_notes_caption(const std::string& caption) override;
     void set_frame_counter(const std::string& text) override;
     void set_status_playing_colour(bool playing) override;
     void set_transport_enabled(bool enabled) override;
     void set_position_slider(int position) override;
-    void set_notes_window_visible(bool visible) override;
-    std::string load_notes_document() override;
-    void scroll_notes_to_anchor(const std::string& name) override;
-
-    // PlayerWindowSeam
-    void reset_focus_slider() override;
-
-    // KeyCommands
-    bool video_open() const override;
-    void toggle_play_pause() override { controller_.toggle_play_pause(); }
-    void play() override { controller_.play(); }
-    void pause() override { controller_.pause(); }
-    void step_back_one_frame() override { controller_.step_back_one_frame(); }
-    void step_forward_one_frame() override { controller_.step_forward_one_frame(); }
-    void step_back_five_frames() override { controller_.step_back_five_frames(); }
-    void step_forward_five_frames() override { controller_.step_forward_five_frames(); }
-    void step_back_twenty_frames() override { controller_.step_back_twenty_frames(); }
-    void step_forward_twenty_frames() override { controller_.step_forward_twenty_frames(); }
-    void go_to_first_frame() override { controller_.go_to_first_frame(); }
-    void go_to_last_frame() override { controller_.go_to_last_frame(); }
-    void jump_to_next_note() override { controller_.jump_to_next_note(); }
-    void jump_to_previous_note() override { controller_.jump_to_previous_note(); }
-    void show_help_page() override;
-    int notes_scroll_offset() const override;
-    void set_notes_scroll_offset(int offset) override;
-    int notes_scroll_step() const override;
-    void select_all_notes() override;
-    void copy_notes_selection() override;
-    void reduce_text_size() override;
-    void increase_text_size() override;
-    void minimise_application() override;
-
-    // NotesHost
-    void close_player_window() override;
-    int scrollbox_client_height() const override;
-    int player_client_width() const override;
 
     VideoComponent& video_;
-    NoteIndex note_anchors_;
-    PlayerState state_;
-    PlayerSettings settings_;
-    PlaybackController controller_;
-    EventSync event_sync_;
-    KeyMap key_map_;
-    std::unique_ptr<KeyPreview> key_preview_;
+    PlaybackController& controller_;
+    PlayerState& state_;
+    QString program_folder_;
     AnchoredLayout layout_;
+
+    QWidget* notes_window_ = nullptr;
+    NotesView* notes_view_ = nullptr;
+    NotesCommands* notes_commands_ = nullptr;
+    EventSync* event_sync_ = nullptr;
+    KeyMap* key_map_ = nullptr;
 
     QSlider* dummy_trackbar_ = nullptr;
     TransportButton* play_button_ = nullptr;
@@ -168,7 +128,6 @@ private:
     QScrollArea* movie_scrollbox_ = nullptr;
     QWidget* active_movie_ = nullptr;
     QLabel* status_bar_ = nullptr;
-    Tnotes_form* notes_form_ = nullptr;
 
     QMargins placed_frame_;
     bool frame_followed_ = false;

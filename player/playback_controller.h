@@ -5,6 +5,7 @@
 
 #include "platform/video_component.h"
 #include "player/note_index.h"
+#include "player/playback_commands.h"
 #include "player/player_state.h"
 
 #include <cstdint>
@@ -23,42 +24,40 @@ public:
     virtual void park_focus() = 0;
 };
 
-class PlaybackController {
+class PlaybackController : public TransportCommands {
 public:
     PlaybackController(VideoComponent& video, NoteIndex& notes, PlayerState& state,
                        PlayerSettings& settings);
 
     void set_window_seam(PlayerWindowSeam* seam) { seam_ = seam; }
 
-    bool video_open() const;
+    bool video_open() const override;
     bool playing() const;
     std::int64_t current_frame() const { return video_.current_frame(); }
     std::int64_t frame_count() const { return video_.frame_count(); }
 
-    void seek_to_frame(std::int64_t frame);
-    void play() { video_.play(); }
-    void pause() { video_.pause(); }
-    void toggle_play_pause();
+    void seek_to_frame(std::int64_t frame) override;
+    void play() override { video_.play(); }
+    void pause() override { video_.pause(); }
+    void toggle_play_pause() override;
     void stop_and_rewind() { video_.stop(); }
     void reset_position();
 
-    void step_back_one_frame();
-    void step_forward_one_frame();
-    void step_back_five_frames();
-    void step_forward_five_frames();
-    void step_back_twenty_frames();
-    void step_forward_twenty_frames();
-    void go_to_first_frame();
-    void go_to_last_frame();
+    void step_back_one_frame() override;
+    void step_forward_one_frame() override;
+    void step_back_five_frames() override;
+    void step_forward_five_frames() override;
+    void step_back_twenty_frames() override;
+    void step_forward_twenty_frames() override;
+    void go_to_first_frame() override;
+    void go_to_last_frame() override;
 
-    void jump_to_next_note();
-    void jump_to_previous_note();
+    void jump_to_next_note() override;
+    void jump_to_previous_note() override;
 
-    void set_playback_rate(double rate);
+    void set_playback_rate(double rate) override;
 
-    // Replaces the note index with a new anchor-name list (the notes document was loaded
-    // anew) and works out the current note, and the next stop while playing, from it.
-    void rebuild_note_index(std::string_view anchor_list);
+    void rebuild_note_index(std::string_view anchor_list) override;
 
     // What the video's events tell the controller, in the order a position change needs.
     // A position change reports where the video is: a pending seek has settled, and the

@@ -25,7 +25,7 @@ QString error_text(const QString& target, const QString& extra = QString()) {
 }
 
 // Records every call in order as one line of text.
-class RecordingTargets : public LinkTargets {
+class RecordingTargets : public LinkTargets, public PlaybackCommands {
 public:
     RecordingTargets(const QString& folder, bool shell_succeeds)
         : folder_(folder), shell_succeeds_(shell_succeeds) {}
@@ -37,6 +37,8 @@ public:
     void restart_program() override { calls << "restart"; }
     void play() override { calls << "play"; }
     void pause() override { calls << "pause"; }
+    void set_playback_rate(double) override { calls << "rate"; }
+    void rebuild_note_index(std::string_view) override { calls << "rebuild"; }
     void open_notes_in_browser() override { calls << "browser"; }
     bool shell_open(const QString& target) override {
         calls << "shell " + target;
@@ -139,7 +141,7 @@ TEST_F(HotSpotClick, DispatchesEachLinkForm) {
     };
     for (const auto& c : cases) {
         RecordingTargets targets(folder, c.shell_succeeds);
-        EXPECT_EQ(html_viewHotSpotClick(targets, c.src), c.handled) << c.src.toStdString();
+        EXPECT_EQ(follow_link(targets, targets, c.src), c.handled) << c.src.toStdString();
         EXPECT_EQ(targets.calls, c.calls) << c.src.toStdString();
     }
 }
@@ -151,7 +153,7 @@ TEST_F(HotSpotClick, LogsAFileLinkItCannotFollow) {
     {
         const testing::LogCapture log;
         RecordingTargets targets(folder, true);
-        html_viewHotSpotClick(targets, "../outside/probe");
+        follow_link(targets, targets, "../outside/probe");
         ASSERT_EQ(log.lines().size(), 1) << log.all();
         EXPECT_EQ(log.lines().front(), "quillon.notes: link to " + folder +
                                            "../outside/probe: no such file inside the "
@@ -160,7 +162,7 @@ TEST_F(HotSpotClick, LogsAFileLinkItCannotFollow) {
     }
     const testing::LogCapture log;
     RecordingTargets targets(folder, true);
-    html_viewHotSpotClick(targets, "video_help.htm");
+    follow_link(targets, targets, "video_help.htm");
     EXPECT_TRUE(log.lines().isEmpty()) << log.all();
 }
 
@@ -173,7 +175,7 @@ TEST(HotSpotClickPages, LetAMissingPageReachTheErrorReport) {
         }
     } targets;
     try {
-        html_viewHotSpotClick(targets, "_gone.htm");
+        follow_link(targets, targets, "_gone.htm");
         FAIL() << "the missing page was swallowed";
     } catch (const UserError& error) {
         EXPECT_EQ(error.text(), "Can't locate file: " + folder + "gone.htm");

@@ -1,12 +1,13 @@
 // The notes window inside a bare host window: pages, text size, copying, the menu's reach.
 
-#include "notes/notes_host.h"
 #include "notes/notes_unit.h"
+#include "notes/options_menu.h"
 #include "notes/text_size.h"
 #include "platform/errors.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "player/playback_controller.h"
+#include "player/player_window_commands.h"
 #include "support/program_driver.h"
 #include "support/scripted_video.h"
 #include "support/test_temp.h"
@@ -32,16 +33,13 @@ using quillon::testing::TutorialFolder;
 
 namespace {
 
-struct Host : NotesHost {
+struct Host : PlayerWindowCommands {
     QWidget window;
     int parks = 0;
-    int closes = 0;
     int minimises = 0;
     void park_focus() override { ++parks; }
-    void close_player_window() override { ++closes; }
     void minimise_application() override { ++minimises; }
     int scrollbox_client_height() const override { return 620; }
-    int player_client_width() const override { return window.width(); }
 };
 
 QStringList many_notes() {
@@ -58,7 +56,7 @@ protected:
         folder.write("other.htm", "<html><head><title>Other</title></head><body>"
                                   "<p>another page</p></body></html>");
         host.window.resize(1200, 700);
-        notes = std::make_unique<Tnotes_form>(&host.window, host, controller, folder.path());
+        create_notes(folder.path());
         host.window.show();
         set_message_hooks({[this](const QString& t) { messages << t; },
                            {},
@@ -67,9 +65,18 @@ protected:
                            }});
     }
     void TearDown() override {
+        menu.reset();
         notes.reset();
         HtmlViewer::set_pixels_per_inch(base_text_size);
         set_default_message_hooks_for_tests();
+    }
+
+    // The notes window with its options menu, as the program builds them.
+    void create_notes(const QString& path) {
+        menu.reset();
+        notes = std::make_unique<Tnotes_form>(&host.window, host, controller, path);
+        menu = std::make_unique<OptionsMenu>(*notes, controller, settings, notes.get());
+        notes->attach_options_menu(*menu);
     }
 
     // The number of the block at the top left of the view.
@@ -100,6 +107,7 @@ protected:
     PlayerSettings settings;
     PlaybackController controller{video, index, state, settings};
     std::unique_ptr<Tnotes_form> notes;
+    std::unique_ptr<OptionsMenu> menu;
     QStringList messages;
     QStringList errors;
 };
@@ -120,7 +128,7 @@ TEST_F(NotesWindow, CreatedInsideThePlayerWindowAtItsPlace) {
 
 TEST_F(NotesWindow, TextSizeChangesCaptionScaleResolutionAndKeepsTheReadingPlace) {
     notes->load_notes_page("video_notes.htm");
-    QAction* label = notes->help_popup_menu().entry("text_size_popup_entry");
+    QAction* label = menu->entry("text_size_popup_entry");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), "text  size ( now  at  100% ) :");
     notes->html_view().scroll_to_anchor("00200_A");
@@ -163,19 +171,19 @@ TEST_F(NotesWindow, ReloadKeepsTheOffsetOnlyForTheSamePage) {
     notes->html_view().set_scroll_offset(600);
     const int offset = notes->html_view().scroll_offset();
     ASSERT_GT(offset, 0);
-    notes->help_popup_menu().reload_notes_popup_entryClick();
+    menu->reload_notes_popup_entryClick();
     EXPECT_EQ(notes->html_view().scroll_offset(), offset);
     notes->load_notes_page("other.htm");
-    notes->help_popup_menu().reload_notes_popup_entryClick();
+    menu->reload_notes_popup_entryClick();
     EXPECT_EQ(notes->html_view().scroll_offset(), 0);
 }
 
 TEST_F(NotesWindow, CopyAllPutsTextAndHtmlOnTheClipboard) {
     notes->load_notes_page("other.htm");
     QApplication::clipboard()->setText("kept");
-    notes->help_popup_menu().copy_selected_popup_entryClick(); // nothing selected
+    menu->copy_selected_popup_entryClick(); // nothing selected
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
-    notes->help_popup_menu().copy_all_popup_entryClick();
+    menu->copy_all_popup_entryClick();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr);
     EXPECT_TRUE(data->text().contains("another page"));
@@ -206,14 +214,14 @@ TEST_F(NotesWindow, LinksAndHoverReachThePlayer) {
 }
 
 TEST_F(NotesWindow, MenuModesShowAndHideAtOnce) {
-    notes->help_popup_menu().stay_hidden_while_paused_popup_entryClick();
+    menu->stay_hidden_while_paused_popup_entryClick();
     EXPECT_FALSE(notes->isVisible());
     EXPECT_EQ(settings.notes_visibility_mode, NotesVisibilityMode::stay_hidden);
-    notes->help_popup_menu().show_notes_popup_entryClick();
+    menu->show_notes_popup_entryClick();
     EXPECT_TRUE(notes->isVisible());
-    notes->help_popup_menu().very_slow_popup_entryClick();
+    menu->very_slow_popup_entryClick();
     EXPECT_EQ(video.rate(), 0.25);
-    notes->help_popup_menu().scroll_fast_popup_entryClick();
+    menu->scroll_fast_popup_entryClick();
     EXPECT_EQ(notes->html_view().scroll_step(), 32);
 }
 
@@ -249,7 +257,7 @@ struct OddFolder {
 TEST_F(NotesWindow, PagesLoadInAFolderWhoseNameHoldsAHash) {
     const OddFolder odd;
     OddFolder::write(odd.path + "video_notes.htm", TutorialFolder::notes_page(many_notes()));
-    notes = std::make_unique<Tnotes_form>(&host.window, host, controller, odd.path);
+    create_notes(odd.path);
 
     notes->load_notes_page("video_notes.htm");
     EXPECT_EQ(notes->html_view().loaded_file(), odd.path + "video_notes.htm");
@@ -272,7 +280,7 @@ TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
     OddFolder::write_probe(odd.outside + "probe");
     OddFolder::write_probe(odd.path + "inside probe");
     ASSERT_TRUE(QFile::link(odd.outside + "secret.htm", odd.path + "linked.htm"));
-    notes = std::make_unique<Tnotes_form>(&host.window, host, controller, odd.path);
+    create_notes(odd.path);
     notes->load_notes_page("other.htm");
 
     for (const QString& page : {QString("../outside/secret.htm"), QString("linked.htm"),
@@ -332,7 +340,7 @@ TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
     // The author adds a note before the current one and one after it.
     folder.write("video_notes.htm",
                  TutorialFolder::notes_page({"00000_0", "00050_a", "00100_a", "00200_a"}));
-    notes->help_popup_menu().reload_notes_popup_entryClick();
+    menu->reload_notes_popup_entryClick();
     ASSERT_EQ(index.size(), 4);
     EXPECT_EQ(state.current_note_index, 2);
     controller.jump_to_next_note();
@@ -359,7 +367,7 @@ TEST_F(NotesWindow, ResizingKeepsTheReadingPlace) {
 TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
     const OddFolder odd;
     OddFolder::write_probe(odd.path + "video_tscc.exe");
-    notes = std::make_unique<Tnotes_form>(&host.window, host, controller, odd.path);
+    create_notes(odd.path);
     EXPECT_TRUE(notes->html_viewHotSpotClick("install_codec"));
     EXPECT_TRUE(quillon::testing::wait_until(
         [&] { return QFile::exists(odd.path + "video_tscc.exe.ran"); }, std::chrono::seconds(10)));

@@ -19,20 +19,25 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-class RecordingMenuActions : public OptionsMenuActions {
+// The menu's actions and the playback commands it reaches, recorded in one log.
+class RecordingMenuActions : public OptionsMenuActions, public PlaybackCommands {
 public:
     Log log;
     QString about;
 
-    void pause_video() override { log.push_back("pause_video"); }
+    void pause() override { log.push_back("pause"); }
+    void play() override { log.push_back("play"); }
+    void seek_to_frame(std::int64_t) override { log.push_back("seek_to_frame"); }
+    void rebuild_note_index(std::string_view) override { log.push_back("rebuild_note_index"); }
     void show_help_page() override { log.push_back("show_help_page"); }
-    void show_notes_window() override { log.push_back("show_notes_window"); }
-    void hide_notes_window() override { log.push_back("hide_notes_window"); }
+    void set_notes_window_visible(bool visible) override {
+        log.push_back(visible ? "show_notes_window" : "hide_notes_window");
+    }
     void open_notes_in_browser() override { log.push_back("open_notes_in_browser"); }
     void reload_notes() override { log.push_back("reload_notes"); }
     void print_notes() override { log.push_back("print_notes"); }
     void printer_setup() override { log.push_back("printer_setup"); }
-    void copy_selected_text() override { log.push_back("copy_selected_text"); }
+    void copy_selection() override { log.push_back("copy_selection"); }
     void copy_all_text() override { log.push_back("copy_all_text"); }
     void increase_text_size() override { log.push_back("increase_text_size"); }
     void reduce_text_size() override { log.push_back("reduce_text_size"); }
@@ -52,7 +57,7 @@ public:
 struct OptionsMenuTest : ::testing::Test {
     RecordingMenuActions actions;
     PlayerSettings settings;
-    OptionsMenu menu{actions, settings};
+    OptionsMenu menu{actions, actions, settings};
 
     QAction* entry(const char* name) {
         QAction* action = menu.entry(QString::fromLatin1(name));
@@ -191,7 +196,7 @@ TEST_F(OptionsMenuTest, EachEntrysAction) {
         {"hide_notes_popup_entry", {"hide_notes_window"}},
         {"print_popup_entry", {"print_notes"}},
         {"printer_setup_popup_entry", {"printer_setup"}},
-        {"copy_selected_popup_entry", {"copy_selected_text"}},
+        {"copy_selected_popup_entry", {"copy_selection"}},
         {"copy_all_popup_entry", {"copy_all_text"}},
         {"increase_text_size_popup_entry", {"increase_text_size"}},
         {"reduce_text_size_popup_entry", {"reduce_text_size"}},
@@ -274,7 +279,7 @@ TEST_F(OptionsMenuTest, MarksShowTheSettingsGiven) {
     changed.space_toggles_play = false;
     changed.notes_visibility_mode = NotesVisibilityMode::stay_hidden;
     changed.playback_rate = 1.5;
-    OptionsMenu other(actions, changed);
+    OptionsMenu other(actions, actions, changed);
     for (const char* name : {"space_hold_play_popup_entry", "stay_hidden_while_paused_popup_entry",
                              "fast_popup_entry", "pause_video_on_notes_popup_entry"})
         EXPECT_TRUE(other.entry(QString::fromLatin1(name))->isChecked()) << name;
@@ -310,8 +315,8 @@ TEST_F(OptionsMenuTest, OpeningPausesTheVideoFirstAndAChosenEntryActs) {
     });
     menu.popup_at(QPoint(342, 124));
     EXPECT_TRUE(was_open);
-    EXPECT_EQ(log_while_open, Log{"pause_video"});
-    EXPECT_EQ(actions.log, (Log{"pause_video", "show_help_page"}));
+    EXPECT_EQ(log_while_open, Log{"pause"});
+    EXPECT_EQ(actions.log, (Log{"pause", "show_help_page"}));
     EXPECT_FALSE(menu.isVisible());
 }
 
@@ -320,7 +325,7 @@ namespace {
 // Actions that fail as printing or a missing page can.
 class FailingMenuActions : public RecordingMenuActions {
 public:
-    void pause_video() override { throw std::runtime_error("pause failed"); }
+    void pause() override { throw std::runtime_error("pause failed"); }
     void print_notes() override { throw UserError("The printer could not start the print job"); }
 };
 
@@ -331,7 +336,7 @@ public:
 TEST(OptionsMenuFailures, ReachTheErrorReport) {
     FailingMenuActions actions;
     PlayerSettings settings;
-    OptionsMenu menu{actions, settings};
+    OptionsMenu menu{actions, actions, settings};
     QStringList reports;
     set_message_hooks({{}, {}, [&](const QString& text) {
                            reports << text;

@@ -1,7 +1,6 @@
 // The printer-setup dialog: printer, paper size and orientation, applied to a real QPrinter
 // on OK and not on Cancel, and reached from the notes' "printer  setup ..." handler.
 
-#include "notes/notes_printing.h"
 #include "platform/printer_setup_dialog.h"
 
 #include <QApplication>
@@ -63,11 +62,11 @@ TEST(PrinterSetupDialog, NotesHandlerAppliesOkAndIgnoresCancel) {
         });
     };
     answer(false);
-    printer_setup(nullptr, printer);
+    run_printer_setup(nullptr, printer);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
     answer(true);
-    printer_setup(nullptr, printer);
+    run_printer_setup(nullptr, printer);
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Key commands that record what the key map asked for, with a small video and notes model:
-// play and pause follow the open state, the scroll offset stays between 0 and a maximum.
+// Playback, notes and player-window commands that record what the key map asked for, with a
+// small video and notes model: play and pause follow the open state, the scroll offset
+// stays between 0 and a maximum.
 
 #include "player/key_map.h"
 
@@ -11,7 +12,9 @@
 
 namespace quillon::testing {
 
-class RecordingKeyCommands : public KeyCommands {
+class RecordingKeyCommands : public TransportCommands,
+                             public NotesCommands,
+                             public PlayerWindowCommands {
 public:
     bool open = true;
     bool playing = false;
@@ -40,6 +43,9 @@ public:
         record("pause");
         playing = false;
     }
+    void seek_to_frame(std::int64_t frame) override { record("seek " + std::to_string(frame)); }
+    void set_playback_rate(double) override { record("set_playback_rate"); }
+    void rebuild_note_index(std::string_view) override { record("rebuild_note_index"); }
     void step_back_one_frame() override { record("step_back_one_frame"); }
     void step_forward_one_frame() override { record("step_forward_one_frame"); }
     void step_back_five_frames() override { record("step_back_five_frames"); }
@@ -60,11 +66,12 @@ public:
     }
     int notes_scroll_step() const override { return scroll_step; }
     void select_all_notes() override { record("select_all_notes"); }
-    void copy_notes_selection() override { record("copy_notes_selection"); }
+    void copy_selection() override { record("copy_selection"); }
     void reduce_text_size() override { record("reduce_text_size"); }
     void increase_text_size() override { record("increase_text_size"); }
     void minimise_application() override { record("minimise_application"); }
     void park_focus() override { log.push_back("park_focus"); }
+    int scrollbox_client_height() const override { return 0; }
 
 private:
     void record(const std::string& command) {

@@ -3,6 +3,7 @@
 // its frame, the notes viewer exposes its text, and the captions and the status line are
 // the names by which their changes are announced.
 
+#include "app/flow.h"
 #include "notes/notes_unit.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
@@ -39,26 +40,26 @@ protected:
         // As the program does, before any window exists.
         QAccessible::installFactory(accessible_player_window);
         auto picture = std::make_unique<QWidget>();
-        form = std::make_unique<Tmovie_form>(video, picture.release());
-        notes = std::make_unique<Tnotes_form>(form.get(), *form, form->controller(), folder.path());
-        form->attach_notes_form(*notes);
+        flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+        form = &flow->movie_form();
+        notes = &flow->notes_form();
         form->show();
         QApplication::processEvents();
-        if (!form->state().windows_ready)
+        if (!flow->state().windows_ready)
             form->FormActivate();
         video.tick();
     }
     void TearDown() override {
-        notes.reset();
-        form.reset();
+        flow.reset();
         QAccessible::removeFactory(accessible_player_window);
         set_default_message_hooks_for_tests();
     }
 
     TutorialFolder folder;
     ScriptedVideo video;
-    std::unique_ptr<Tmovie_form> form;
-    std::unique_ptr<Tnotes_form> notes;
+    std::unique_ptr<Flow> flow;
+    Tmovie_form* form = nullptr;
+    Tnotes_form* notes = nullptr;
 };
 
 QString text_of(QWidget& widget, QAccessible::Text kind) {
@@ -79,7 +80,7 @@ void collect(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& fou
 
 TEST_F(Accessibility, EveryControlOfBothWindowsHasANameAndADescription) {
     std::vector<QAccessibleInterface*> nodes;
-    collect(QAccessible::queryAccessibleInterface(form.get()), nodes);
+    collect(QAccessible::queryAccessibleInterface(form), nodes);
     std::vector<QWidget*> seen;
     for (QAccessibleInterface* node : nodes) {
         QWidget* widget = qobject_cast<QWidget*>(node->object());
@@ -87,7 +88,7 @@ TEST_F(Accessibility, EveryControlOfBothWindowsHasANameAndADescription) {
             continue; // scroll bars' parts and the like
         seen.push_back(widget);
         // Plain containers group controls; they are no control themselves.
-        if (node->role() == QAccessible::Client && node->childCount() > 0 && widget != notes.get())
+        if (node->role() == QAccessible::Client && node->childCount() > 0 && widget != notes)
             continue;
         const std::string what = widget->metaObject()->className() + std::string(" ") +
                                  widget->objectName().toStdString() + " role " +
@@ -99,13 +100,13 @@ TEST_F(Accessibility, EveryControlOfBothWindowsHasANameAndADescription) {
              &form->play_button(), &form->jump_button(), &form->reset_button(),
              &form->options_button(), &form->notes_button(), &form->help_button(),
              &form->position_trackbar(), &form->dummy_trackbar(), &form->status_bar(),
-             &form->active_movie(), notes.get(), &notes->html_view(), &notes->bottom_statusbar()})
+             &form->active_movie(), notes, &notes->html_view(), &notes->bottom_statusbar()})
         EXPECT_NE(std::find(seen.begin(), seen.end(), control), seen.end())
             << control->metaObject()->className() << " is not in the accessible tree";
 }
 
 TEST_F(Accessibility, ThePlayerWindowIsAWindowNamedByItsCaption) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->role(), QAccessible::Window);
     EXPECT_EQ(window->text(QAccessible::Name), "    Quillon  video  -  paused  at  frame  0");
@@ -150,7 +151,7 @@ TEST_F(Accessibility, TheNotesViewerExposesItsText) {
 // no accessibility bridge, so the AT-SPI test of the running program watches the events.
 TEST_F(Accessibility, CaptionAndStatusLineAreTheNamesTheyAnnounceBy) {
     const QString paused_status = text_of(form->status_bar(), QAccessible::Name);
-    form->controller().play();
+    flow->controller().play();
     video.tick();
     video.script_position(20);
     video.tick();

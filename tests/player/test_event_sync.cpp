@@ -14,7 +14,8 @@ using quillon::testing::ScriptedVideo;
 
 namespace {
 
-struct RecordingView : PlayerView {
+// Both windows as the rules see them.
+struct RecordingView : PlayerView, NotesView {
     std::string player_caption = player_caption_initial;
     std::string notes_caption = notes_caption_initial;
     std::string counter;
@@ -40,6 +41,7 @@ struct RecordingView : PlayerView {
             throw UserError("Can't locate file: /t/video_notes.htm");
         return anchors;
     }
+    void load_no_codec_page() override {}
     void scroll_notes_to_anchor(const std::string& name) override { scrolled_to.push_back(name); }
 };
 
@@ -78,7 +80,7 @@ protected:
     PlayerSettings settings;
     PlaybackController controller{video, notes, state, settings};
     RecordingView view;
-    EventSync sync{controller, view};
+    EventSync sync{controller, view, view};
 };
 
 } // namespace

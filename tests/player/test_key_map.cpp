@@ -1,5 +1,5 @@
 #include "player/key_map.h"
-#include "tests/player/recording_key_commands.h"
+#include "recording_key_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ struct KeyMapTest : ::testing::Test {
     RecordingKeyCommands commands;
     PlayerState state;
     PlayerSettings settings;
-    KeyMap map{commands, state, settings};
+    KeyMap map{commands, commands, commands, state, settings};
 
     bool key_down(int key, Modifiers modifiers = {}) {
         map.form_key_down(key, modifiers);
@@ -63,7 +63,7 @@ TEST_F(KeyMapTest, KeyTableActsThenParksTheFocus) {
         {vk::n, alt, "toggle_notes_window"},
         {vk::n, shift, "toggle_notes_window"},
         {vk::a, ctrl, "select_all_notes"},
-        {vk::c, ctrl, "copy_notes_selection"},
+        {vk::c, ctrl, "copy_selection"},
         // A and C only with Ctrl alone.
         {vk::a, none, nullptr},
         {vk::a, ctrl | shift, nullptr},
@@ -77,7 +77,7 @@ TEST_F(KeyMapTest, KeyTableActsThenParksTheFocus) {
     for (const Case& c : cases) {
         RecordingKeyCommands fresh;
         PlayerState fresh_state;
-        KeyMap fresh_map{fresh, fresh_state, settings};
+        KeyMap fresh_map{fresh, fresh, fresh, fresh_state, settings};
         int key = c.key;
         fresh_map.form_key_down(key, c.modifiers);
         const Log expected = c.command ? Log{c.command, "park_focus"} : Log{"park_focus"};
@@ -236,7 +236,7 @@ TEST_F(KeyMapTest, WheelNotchDirectionsAndModifiers) {
     };
     for (const Case& c : cases) {
         RecordingKeyCommands fresh;
-        KeyMap fresh_map{fresh, state, settings};
+        KeyMap fresh_map{fresh, fresh, fresh, state, settings};
         EXPECT_EQ(fresh_map.mouse_wheel(c.modifiers, c.delta), c.command != nullptr);
         EXPECT_EQ(fresh.log, c.command ? Log{c.command} : Log{}) << "delta " << c.delta;
     }

@@ -1,6 +1,6 @@
 #include "player/key_map.h"
 #include "player/key_preview.h"
-#include "tests/player/recording_key_commands.h"
+#include "recording_key_commands.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -34,7 +34,7 @@ struct KeyPreviewTest : ::testing::Test {
     RecordingKeyCommands commands;
     PlayerState state;
     PlayerSettings settings;
-    KeyMap map{commands, state, settings};
+    KeyMap map{commands, commands, commands, state, settings};
 
     QWidget window;
     QSlider* focus_holder = new QSlider(&window);

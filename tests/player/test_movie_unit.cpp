@@ -1,5 +1,6 @@
 // The player window with its notes window, driven through a scripted video component.
 
+#include "app/flow.h"
 #include "notes/notes_unit.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
@@ -43,17 +44,16 @@ protected:
     }
 
     void TearDown() override {
-        notes.reset();
-        form.reset();
+        flow.reset();
         set_default_message_hooks_for_tests();
     }
 
     void create() {
         // The form takes the picture widget as its child.
         auto picture = std::make_unique<QWidget>();
-        form = std::make_unique<Tmovie_form>(video, picture.release());
-        notes = std::make_unique<Tnotes_form>(form.get(), *form, form->controller(), folder.path());
-        form->attach_notes_form(*notes);
+        flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+        form = &flow->movie_form();
+        notes = &flow->notes_form();
         form->show();
         QApplication::processEvents();
     }
@@ -61,7 +61,7 @@ protected:
     // The activation sequence, whether or not the platform activated the window already.
     void activate() {
         create();
-        if (!form->state().windows_ready && errors.isEmpty())
+        if (!flow->state().windows_ready && errors.isEmpty())
             form->FormActivate();
     }
 
@@ -74,8 +74,9 @@ protected:
 
     TutorialFolder folder;
     ScriptedVideo video;
-    std::unique_ptr<Tmovie_form> form;
-    std::unique_ptr<Tnotes_form> notes;
+    std::unique_ptr<Flow> flow;
+    Tmovie_form* form = nullptr;
+    Tnotes_form* notes = nullptr;
     QStringList messages;
     QStringList errors;
 };
@@ -98,7 +99,7 @@ TEST_F(PlayerWindow, ActivationShowsTheNoCodecPageAndOpensTheVideo) {
     EXPECT_EQ(notes->current_page_path(), folder.path() + "video_no_codec.htm");
     ASSERT_EQ(video.opened_files.size(), 1u);
     EXPECT_EQ(QString::fromStdString(video.opened_files[0]), folder.path() + "video_video.avi");
-    EXPECT_TRUE(form->state().windows_ready);
+    EXPECT_TRUE(flow->state().windows_ready);
     EXPECT_FALSE(form->play_button().isEnabled());
     EXPECT_TRUE(form->options_button().isEnabled());
     EXPECT_TRUE(form->dummy_trackbar().hasFocus());
@@ -118,7 +119,7 @@ TEST_F(PlayerWindow, OpenLoadsTheNotesAndWritesTheTexts) {
     EXPECT_TRUE(form->reset_button().isEnabled());
     EXPECT_TRUE(form->position_trackbar().isEnabled());
     EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
-    EXPECT_EQ(form->note_index().size(), 4);
+    EXPECT_EQ(flow->note_index().size(), 4);
     EXPECT_EQ(caption(), "    Quillon  video  -  paused  at  frame  0");
     EXPECT_EQ(notes->caption(), " notes          video paused at frame 0");
     EXPECT_EQ(form->status_bar().text(),
@@ -132,7 +133,7 @@ TEST_F(PlayerWindow, OpenLoadsTheNotesAndWritesTheTexts) {
 TEST_F(PlayerWindow, PlayingColoursAndNotesVisibility) {
     open();
     const QColor face = QApplication::palette().color(QPalette::Button);
-    form->controller().play();
+    flow->controller().play();
     video.tick();
     EXPECT_EQ(caption(), "    Quillon  video  -  playing");
     EXPECT_EQ(notes->caption(), " notes");
@@ -198,7 +199,7 @@ TEST_F(PlayerWindow, SliderSeeksOnlyWhileTheUserHoldsIt) {
     // The counter follows all the same.
     EXPECT_TRUE(form->status_bar().text().startsWith("frame 700    of 1000"));
     form->position_trackbarExit();
-    EXPECT_FALSE(form->state().slider_in_use);
+    EXPECT_FALSE(flow->state().slider_in_use);
     video.script_position(300);
     video.tick();
     EXPECT_EQ(form->position_trackbar().value(), 300); // let go: it follows again
@@ -224,7 +225,7 @@ TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndTheVideoOpensAllTheSame) {
     EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_no_codec.htm");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(video.opened_files.size(), 1u);
-    EXPECT_TRUE(form->state().windows_ready);
+    EXPECT_TRUE(flow->state().windows_ready);
     EXPECT_TRUE(form->play_button().isEnabled());
     EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
 
@@ -246,9 +247,9 @@ TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], "Can't locate file: " + folder.path() + "video_notes.htm");
     EXPECT_TRUE(form->play_button().isEnabled());
-    EXPECT_TRUE(form->note_index().empty());
+    EXPECT_TRUE(flow->note_index().empty());
     EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
-    form->controller().play();
+    flow->controller().play();
     video.tick();
     video.script_position(700);
     video.tick();
@@ -273,7 +274,7 @@ TEST_F(PlayerWindow, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
     const bool shown = notes->isVisible();
     release_on(form->notes_button(), Qt::LeftButton);
     EXPECT_NE(notes->isVisible(), shown);
-    form->controller().play();
+    flow->controller().play();
     video.tick();
     EXPECT_EQ(video.play_state(), PlayState::playing);
     EXPECT_EQ(errors.size(), 1);
@@ -283,7 +284,7 @@ TEST_F(PlayerWindow, NotesWithoutTheFirstNoteGiveAnEmptyIndex) {
     folder.write("video_notes.htm", TutorialFolder::notes_page({"00010_a", "00100_b"}));
     open();
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(form->note_index().empty());
+    EXPECT_TRUE(flow->note_index().empty());
 }
 
 TEST_F(PlayerWindow, NotesWindowPlacementAndTheResizeRule) {
@@ -307,7 +308,7 @@ TEST_F(PlayerWindow, OptionsMenuOpensAtAThirdOfTheWidth) {
     create();
     form->move(4, 4);
     const QRect outer = form->frameGeometry();
-    EXPECT_EQ(form->options_menu_position(),
+    EXPECT_EQ(notes->options_menu_position(),
               QPoint(outer.left() + outer.width() / 3, outer.top() + 120));
 }
 
@@ -368,7 +369,7 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     EXPECT_EQ(notes->height(), viewport.height() - 16);
     const QRect notes_area = notes->geometry();
     for (const QScrollBar* bar : {&across, &down}) {
-        const QRect bar_area(bar->mapTo(form.get(), QPoint(0, 0)), bar->size());
+        const QRect bar_area(bar->mapTo(form, QPoint(0, 0)), bar->size());
         EXPECT_FALSE(notes_area.intersects(bar_area)) << "a scroll bar is covered";
     }
 

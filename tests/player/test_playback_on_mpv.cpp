@@ -30,7 +30,7 @@ using testing::wait_until;
 using testing::read_frame_number;
 
 // Keeps every text the player wrote.
-struct RecordingView : PlayerView {
+struct RecordingView : PlayerView, NotesView {
     std::string anchors = "00000_0";
     std::vector<std::string> player_captions;
     std::vector<std::string> counters;
@@ -44,6 +44,7 @@ struct RecordingView : PlayerView {
     void set_transport_enabled(bool) override {}
     void set_position_slider(int) override {}
     void set_notes_window_visible(bool) override {}
+    void load_no_codec_page() override {}
     std::string load_notes_document() override { return anchors; }
     void scroll_notes_to_anchor(const std::string&) override {}
 };
@@ -123,7 +124,7 @@ protected:
     PlayerSettings settings;
     PlaybackController controller{video, notes, state, settings};
     RecordingView view;
-    EventSync sync{controller, view};
+    EventSync sync{controller, view, view};
     std::vector<PlayState> play_states;
     std::function<void()> within_position_change;
 };
