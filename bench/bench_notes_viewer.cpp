@@ -191,6 +191,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     QTemporaryDir dir;
+    if (app.arguments().contains(QStringLiteral("--keep-pages"))) { // to profile the pages
+        dir.setAutoRemove(false);
+        std::printf("pages in %s\n", qPrintable(dir.path()));
+    }
     if (app.arguments().contains(QStringLiteral("--broken-page-only"))) { // for a profiler
         quillon::HtmlViewer viewer;
         viewer.resize(330, 560);

@@ -2,6 +2,7 @@
 
 #include "platform/css_lengths.h"
 #include "platform/html_anchor_markers.h"
+#include "platform/html_nesting.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,6 +17,10 @@ namespace {
 // each block among them (a paragraph, a list item, a cell) becomes a block of its own there,
 // so that unclosed tags do not leave the rest of the page as one huge paragraph.
 constexpr int max_depth = 128;
+// The parser spends time in proportion to the depth of what is open for every piece of text:
+// tags that would nest deeper than this, well past the deepest tags written, are taken out
+// before it reads the page.
+constexpr int max_open_tags = 4 * max_depth;
 
 using OutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
 
@@ -423,7 +428,7 @@ private:
 } // namespace
 
 ScannedHtml scan_html_anchors(const QString& page) {
-    const QByteArray utf8 = page.toUtf8();
+    const QByteArray utf8 = without_excess_nesting(page.toUtf8(), max_open_tags);
     const OutputPtr output = parse(utf8);
     return Writer(style_text_of(output->document)).finish(output->document);
 }

@@ -211,25 +211,26 @@ TEST_F(ViewerCorpusTest, LargeBrokenPageLoadsWithItsAnchors) {
 // layout minutes on a large page), its anchor on its own text, its image shown, and the
 // script among them not shown.
 TEST_F(ViewerCorpusTest, BlocksNestedPastTheTagDepthStayParagraphs) {
-    constexpr int blocks = 400;
-    QString page = QStringLiteral("<body>");
-    for (int i = 0; i < blocks; ++i)
-        page += QStringLiteral("<div><p><a name=n%1></a>para %1<b>bold").arg(i);
-    page += QStringLiteral("<img src=x.png><script>hidden()</script><ul><li>last");
-    exercise({page}, QStringLiteral("nested blocks"));
-    const QTextDocument& doc = *viewer_.document();
-    EXPECT_GE(doc.blockCount(), blocks);
-    const QString text = doc.toRawText();
-    EXPECT_FALSE(text.contains(u"hidden()"));
-    EXPECT_TRUE(text.contains(QChar::ObjectReplacementCharacter)); // the image
-    for (const int i : {10, 200, 300}) {
-        ASSERT_TRUE(viewer_.scroll_to_anchor(QStringLiteral("n%1").arg(i))) << i;
-        const QTextBlock block =
-            viewer_.document()->findBlock(viewer_.cursorForPosition(QPoint(20, 2)).position());
-        EXPECT_TRUE(block.text().startsWith(QStringLiteral("para %1bold").arg(i)))
-            << i << ": " << block.text().left(40).toStdString();
+    for (const int blocks : {400, 1500}) { // past the tags written; past those parsed too
+        QString page = QStringLiteral("<body>");
+        for (int i = 0; i < blocks; ++i)
+            page += QStringLiteral("<div><p><a name=n%1></a>para %1<b>bold").arg(i);
+        page += QStringLiteral("<img src=x.png><script>hidden()</script><ul><li>last");
+        exercise({page}, QStringLiteral("nested blocks"));
+        const QTextDocument& doc = *viewer_.document();
+        EXPECT_GE(doc.blockCount(), blocks);
+        const QString text = doc.toRawText();
+        EXPECT_FALSE(text.contains(u"hidden()"));
+        EXPECT_TRUE(text.contains(QChar::ObjectReplacementCharacter)); // the image
+        for (const int i : {10, 200, blocks - 100}) {
+            ASSERT_TRUE(viewer_.scroll_to_anchor(QStringLiteral("n%1").arg(i))) << i;
+            const QTextBlock block =
+                viewer_.document()->findBlock(viewer_.cursorForPosition(QPoint(20, 2)).position());
+            EXPECT_TRUE(block.text().startsWith(QStringLiteral("para %1bold").arg(i)))
+                << blocks << ", " << i << ": " << block.text().left(40).toStdString();
+        }
+        EXPECT_TRUE(text.trimmed().endsWith(u"last")) << blocks;
     }
-    EXPECT_TRUE(text.trimmed().endsWith(u"last"));
 }
 
 } // namespace
