@@ -170,7 +170,8 @@ Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, in
         [&] { show_other_page(viewer); });
     std::printf("broken page load:   %8.1f ms   (%lld names)\n", figures.load,
                 static_cast<long long>(names));
-    figures.bare = median_ms(runs, [&] {
+    // One run: Qt's importer alone needs minutes for the raw page.
+    figures.bare = median_ms(1, [&] {
         QFile page(path);
         page.open(QIODevice::ReadOnly);
         QTextDocument doc;
