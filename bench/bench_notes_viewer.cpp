@@ -4,8 +4,12 @@
 // document saved as UTF-8 without a charset, every paragraph with margins and an indent in
 // points and inches, loaded at 112 pixels per inch (encoding detection, length conversion,
 // margin scaling); and a change of the viewer's width with the reading position kept.
+// Then a ~10 MB badly broken page (the same notes with thousands of unclosed and misnested
+// tags, stray end tags, unclosed attribute quotes and pieces of html5lib's malformed test
+// documents), loaded beside a bare import of the same bytes.
 // Targets: loads within 1.0x of the bare import, a text-size change of the unchanged page
-// (laid out again, not imported) within 0.5x; a width change within the bare import's time.
+// (laid out again, not imported) within 0.5x; a width change within the bare import's time;
+// the broken page in under 5 s.
 
 #include "platform/html_viewer.h"
 
@@ -14,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -41,6 +46,83 @@ QByteArray notes_document(int notes) {
     return html + "</body></html>\n";
 }
 
+// The "#data" documents of html5lib's tree-construction tests, but for those that hide all
+// that follows them (an unclosed comment, script, object, plain-text or frameset element): the page
+// after such a piece would show nothing, and the benchmark would measure little.
+QList<QByteArray> html5lib_pieces() {
+    static const QRegularExpression hides_the_rest(
+        QStringLiteral("<!--|<!\\[|<\\?|plaintext|script|textarea|xmp|style|title|iframe|noscript|"
+                       "noembed|noframes|template|frameset|svg|math|select|object|applet"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<QByteArray> pieces;
+    const QDir dir(QStringLiteral(QUILLON_SOURCE_DIR "/tests/data/html5lib/tree-construction"));
+    for (const QString& name : dir.entryList({QStringLiteral("*.dat")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray piece;
+        bool in_data = false;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith('#')) {
+                if (in_data && !QString::fromUtf8(piece).contains(hides_the_rest))
+                    pieces.append(piece);
+                in_data = line == "#data";
+                piece.clear();
+            } else if (in_data) {
+                piece += line + '\n';
+            }
+        }
+    }
+    return pieces;
+}
+
+// The notes of notes_document, ever more of them, each broken in one of several ways, with
+// an html5lib document after every fourth note, up to the size given.
+QByteArray broken_notes_document(qsizetype size, const QList<QByteArray>& pieces) {
+    QByteArray html = "<html><head><title>Broken notes</title></head>"
+                      "<body bgcolor=\"#FFFFF0\"><h1>Broken notes</h1>\n";
+    const QByteArray words = "Open the Tools menu, choose Options and look at the settings on the "
+                             "page that opens; the recording shows each click. Caf\xE9 &amp; "
+                             "d\xE9j\xE0 vu: the page is 8-bit text.";
+    for (int i = 0; html.size() < size; ++i) {
+        const QByteArray frame = QByteArray::number(i * 30).rightJustified(5, '0');
+        const QByteArray name = frame + "_0";
+        const QByteArray step = QByteArray::number(i + 1);
+        html += "<p><a name=\"" + name + "\"></a>";
+        switch (i % 8) {
+        case 0: // nothing closed
+            html += "<b>Step " + step + " <i>" + words + " <font color=\"#800000\">" + words;
+            break;
+        case 1: // a table left open, its cells too
+            html += "<table border=1><tr><td>Step " + step + "<td><b>" + words + "<td>" + words;
+            break;
+        case 2: // misnested
+            html += "<div><b>Step " + step + " <i>" + words + "</b> mixed</i> <font size=2>" +
+                    words + "</div></font>";
+            break;
+        case 3: // stray end tags
+            html += "</p></td></tr></table></p>Step " + step + " " + words + "</b></i></font>";
+            break;
+        case 4: // an attribute quote that is never closed: the tag runs on to the next quote
+            html += "<font face=\"Arial>Step " + step + " " + words + "<div>" + words;
+            break;
+        case 5: // a link around blocks, left open
+            html += "<a href=\"#" + name + "\">Step " + step + "<div>" + words + "<div>" + words;
+            break;
+        case 6: // lists and cells that never end
+            html += "<ul><li>Step " + step + "<li><td>" + words + "<dl><dt>" + words;
+            break;
+        default:
+            html += "<center><b><i><u><font color=red>Step " + step + " " + words;
+            break;
+        }
+        html += "\n";
+        if (i % 4 == 3 && !pieces.isEmpty())
+            html += pieces[(i / 4) % pieces.size()];
+    }
+    return html;
+}
+
 // before, untimed, runs ahead of each run of body.
 double median_ms(int runs, const std::function<void()>& body,
                  const std::function<void()>& before = {}) {
@@ -57,13 +139,69 @@ double median_ms(int runs, const std::function<void()>& body,
     return times[times.size() / 2];
 }
 
+struct Figures {
+    double load = 0;
+    double bare = 0;
+};
+
+void show_other_page(quillon::HtmlViewer& viewer) {
+    viewer.load_html_lines({QStringLiteral("<p>other</p>")});
+}
+
+// The broken page of 10 MB: its load beside a bare import + layout of the same bytes.
+Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, int runs = 3) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const QList<QByteArray> pieces = html5lib_pieces();
+    const QByteArray bytes = broken_notes_document(10 * 1024 * 1024, pieces);
+    file.write(bytes);
+    file.close();
+    std::printf("broken document: %.2f MB, %lld html5lib pieces\n", bytes.size() / 1048576.0,
+                static_cast<long long>(pieces.size()));
+    qsizetype names = 0;
+    Figures figures;
+    figures.load = median_ms(
+        runs,
+        [&] {
+            viewer.load_file(path);
+            names = viewer.anchor_names().count(u'\n') + 1;
+        },
+        [&] { show_other_page(viewer); });
+    std::printf("broken page load:   %8.1f ms   (%lld names)\n", figures.load,
+                static_cast<long long>(names));
+    // One run: Qt's importer alone needs minutes for the raw page.
+    figures.bare = median_ms(1, [&] {
+        QFile page(path);
+        page.open(QIODevice::ReadOnly);
+        QTextDocument doc;
+        doc.setHtml(QString::fromLatin1(page.readAll()));
+        doc.setTextWidth(viewer.viewport()->width());
+        doc.documentLayout()->documentSize();
+    });
+    std::printf("broken page load:   %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
+                figures.load, figures.bare, figures.load / figures.bare);
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     QTemporaryDir dir;
+    if (app.arguments().contains(QStringLiteral("--keep-pages"))) { // to profile the pages
+        dir.setAutoRemove(false);
+        std::printf("pages in %s\n", qPrintable(dir.path()));
+    }
+    if (app.arguments().contains(QStringLiteral("--broken-page-only"))) { // for a profiler
+        quillon::HtmlViewer viewer;
+        viewer.resize(330, 560);
+        measure_broken_page(viewer, dir.filePath("broken_notes.htm"), 1);
+        return 0;
+    }
     const QString path = dir.filePath("video_notes.htm");
     QFile file(path);
     if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
@@ -88,7 +226,7 @@ int main(int argc, char** argv) {
     // A load imports the page: the viewer shows another page before each one (loading the
     // same bytes again only lays the page out again, as a text-size change does).
     const auto show_other_page = [&] {
-        viewer.load_html_lines({QStringLiteral("<p>other</p>")});
+        ::show_other_page(viewer);
     };
     qsizetype names = 0;
     const double load = median_ms(
@@ -156,10 +294,14 @@ int main(int argc, char** argv) {
     quillon::ReadingPosition found;
     const double find = median_ms(runs, [&] { found = viewer.reading_position(); });
     std::printf("reading position:   %8.1f ms   (block %d of the view's top)\n", find, found.block);
+
+    const Figures broken = measure_broken_page(viewer, dir.filePath("broken_notes.htm"));
+
     const bool met = load <= 1.0 * bare && change <= 0.5 * bare_again &&
-                     styled_load <= 1.0 * styled_bare && resize <= bare_again;
+                     styled_load <= 1.0 * styled_bare && resize <= bare_again &&
+                     broken.load <= 1.0 * broken.bare && broken.load < 5000;
     std::printf("target (loads within 1.0x of the bare import, a text-size change of an unchanged "
-                "page within 0.5x): %s\n",
+                "page within 0.5x, the broken page in under 5 s): %s\n",
                 met ? "met" : "missed");
     return 0;
 }

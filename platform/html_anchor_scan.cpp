@@ -2,6 +2,7 @@
 
 #include "platform/css_lengths.h"
 #include "platform/html_anchor_markers.h"
+#include "platform/html_nesting.h"
 
 #include <QHash>
 #include <QSet>
@@ -12,8 +13,14 @@
 namespace quillon {
 namespace {
 
-// Deeper elements keep their content but lose their tags.
+// Deeper elements keep their content but lose their tags, but for line breaks and images;
+// each block among them (a paragraph, a list item, a cell) becomes a block of its own there,
+// so that unclosed tags do not leave the rest of the page as one huge paragraph.
 constexpr int max_depth = 128;
+// The parser spends time in proportion to the depth of what is open for every piece of text:
+// tags that would nest deeper than this, well past the deepest tags written, are taken out
+// before it reads the page.
+constexpr int max_open_tags = 4 * max_depth;
 
 using OutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
 
@@ -56,6 +63,50 @@ bool is_void(GumboTag tag) {
 bool is_inline_void(GumboTag tag) {
     return tag == GUMBO_TAG_IMG || tag == GUMBO_TAG_INPUT || tag == GUMBO_TAG_BR ||
            tag == GUMBO_TAG_WBR || tag == GUMBO_TAG_IMAGE;
+}
+
+// Elements that run on within a line of text; any other starts and ends a block.
+bool is_inline(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_A:
+    case GUMBO_TAG_ABBR:
+    case GUMBO_TAG_ACRONYM:
+    case GUMBO_TAG_B:
+    case GUMBO_TAG_BDI:
+    case GUMBO_TAG_BDO:
+    case GUMBO_TAG_BIG:
+    case GUMBO_TAG_BLINK:
+    case GUMBO_TAG_CITE:
+    case GUMBO_TAG_CODE:
+    case GUMBO_TAG_DATA:
+    case GUMBO_TAG_DFN:
+    case GUMBO_TAG_EM:
+    case GUMBO_TAG_FONT:
+    case GUMBO_TAG_I:
+    case GUMBO_TAG_KBD:
+    case GUMBO_TAG_LABEL:
+    case GUMBO_TAG_MARK:
+    case GUMBO_TAG_NOBR:
+    case GUMBO_TAG_Q:
+    case GUMBO_TAG_RP:
+    case GUMBO_TAG_RT:
+    case GUMBO_TAG_RUBY:
+    case GUMBO_TAG_S:
+    case GUMBO_TAG_SAMP:
+    case GUMBO_TAG_SMALL:
+    case GUMBO_TAG_SPAN:
+    case GUMBO_TAG_STRIKE:
+    case GUMBO_TAG_STRONG:
+    case GUMBO_TAG_SUB:
+    case GUMBO_TAG_SUP:
+    case GUMBO_TAG_TIME:
+    case GUMBO_TAG_TT:
+    case GUMBO_TAG_U:
+    case GUMBO_TAG_VAR:
+        return true;
+    default:
+        return is_inline_void(tag);
+    }
 }
 
 // Elements that hold only other elements: text placed directly inside them moves or vanishes.
@@ -170,6 +221,7 @@ public:
 
     ScannedHtml finish(const GumboNode* document) {
         write_children(document, 0, false, false);
+        end_flat_block();
         out_ += pending_;
         return {std::move(out_), std::move(sites_)};
     }
@@ -190,11 +242,17 @@ private:
             break;
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
+            if (depth > max_depth) { // its element lost its tags
+                if (raw)
+                    break; // a script, a style sheet: without them, it would show
+                start_flat_block();
+            }
             if (!hidden)
                 flush_pending();
             [[fallthrough]];
         case GUMBO_NODE_WHITESPACE:
-            write_text(QString::fromUtf8(node->v.text.text), raw);
+            if (depth <= max_depth || !raw)
+                write_text(QString::fromUtf8(node->v.text.text), raw);
             break;
         default: // comments; template contents are never shown
             break;
@@ -210,11 +268,19 @@ private:
         const bool head_only = (e.tag == GUMBO_TAG_LINK || e.tag == GUMBO_TAG_META) &&
                                !(node->parent && node->parent->type == GUMBO_NODE_ELEMENT &&
                                  node->parent->v.element.tag == GUMBO_TAG_HEAD);
-        const bool with_tags = !foreign && depth < max_depth && !head_only;
+        const bool deep = depth >= max_depth;
+        const bool with_tags = !foreign && !head_only && (!deep || is_inline_void(e.tag));
+        const bool flat_block = deep && !foreign && !is_inline(e.tag);
         QString markers;
         QString attributes;
         collect_attributes(e, own_hidden, attributes, markers);
         const QString name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+        if (flat_block)
+            end_flat_block();
+        if (deep && !own_hidden && (with_tags || !markers.isEmpty()))
+            start_flat_block(); // an image or an anchor: it shows in the block
+        if (!deep)
+            end_flat_block();
         if (with_tags)
             out_ += u'<' + name + attributes + u'>';
         if (own_hidden) {
@@ -241,8 +307,26 @@ private:
             write_children(node, depth + 1, own_hidden, is_raw_text(e.tag));
         if (e.tag == GUMBO_TAG_BODY)
             flush_pending();
+        if (flat_block || !deep)
+            end_flat_block();
         if (with_tags)
             out_ += QStringLiteral("</") + name + u'>';
+    }
+
+    // Past the deepest tags written, the text of each block goes into a paragraph of its own
+    // beside the others, not nested in them.
+    void start_flat_block() {
+        if (flat_block_open_)
+            return;
+        out_ += u"<p>";
+        flat_block_open_ = true;
+    }
+
+    void end_flat_block() {
+        if (!flat_block_open_)
+            return;
+        out_ += u"</p>";
+        flat_block_open_ = false;
     }
 
     void collect_attributes(const GumboElement& e, bool hidden, QString& attributes,
@@ -338,12 +422,13 @@ private:
     QString pending_;
     std::vector<AnchorSite> sites_;
     QSet<const char*> seen_attributes_;
+    bool flat_block_open_ = false;
 };
 
 } // namespace
 
 ScannedHtml scan_html_anchors(const QString& page) {
-    const QByteArray utf8 = page.toUtf8();
+    const QByteArray utf8 = without_excess_nesting(page.toUtf8(), max_open_tags);
     const OutputPtr output = parse(utf8);
     return Writer(style_text_of(output->document)).finish(output->document);
 }

@@ -178,6 +178,21 @@ TEST_F(NotesWindow, ReloadKeepsTheOffsetOnlyForTheSamePage) {
     EXPECT_EQ(notes->html_view().scroll_offset(), 0);
 }
 
+// A reload reads the page again: the same bytes are only laid out again (the document
+// stays), changed ones are imported, and a page gone since is reported.
+TEST_F(NotesWindow, ReloadImportsOnlyAChangedPage) {
+    notes->load_notes_page("video_notes.htm");
+    const QTextDocument* first = notes->html_view().document();
+    notes->help_popup_menu().reload_notes_popup_entryClick();
+    EXPECT_EQ(notes->html_view().document(), first);
+    folder.write("video_notes.htm", TutorialFolder::notes_page({"00000_0", "00070_a"}));
+    notes->help_popup_menu().reload_notes_popup_entryClick();
+    EXPECT_NE(notes->html_view().document(), first);
+    EXPECT_TRUE(notes->html_view().anchor_names().contains("00070_A"));
+    folder.remove("video_notes.htm");
+    EXPECT_THROW(notes->help_popup_menu().reload_notes_popup_entryClick(), UserError);
+}
+
 TEST_F(NotesWindow, CopyAllPutsTextAndHtmlOnTheClipboard) {
     notes->load_notes_page("other.htm");
     QApplication::clipboard()->setText("kept");

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <gtest/gtest.h>
 
@@ -203,6 +204,33 @@ TEST_F(ViewerCorpusTest, LargeBrokenPageLoadsWithItsAnchors) {
     ASSERT_TRUE(viewer_.scroll_to_anchor("e" + QString::number(middle)));
     EXPECT_GT(viewer_.scroll_offset(), at_note); // the id comes a little after the name
     EXPECT_LT(viewer_.scroll_offset(), at_note + 200);
+}
+
+// Unclosed blocks nest deeper than the viewer writes tags for: each block past that depth
+// is still a paragraph of its own (one paragraph of everything after it would take Qt's
+// layout minutes on a large page), its anchor on its own text, its image shown, and the
+// script among them not shown.
+TEST_F(ViewerCorpusTest, BlocksNestedPastTheTagDepthStayParagraphs) {
+    for (const int blocks : {400, 1500}) { // past the tags written; past those parsed too
+        QString page = QStringLiteral("<body>");
+        for (int i = 0; i < blocks; ++i)
+            page += QStringLiteral("<div><p><a name=n%1></a>para %1<b>bold").arg(i);
+        page += QStringLiteral("<img src=x.png><script>hidden()</script><ul><li>last");
+        exercise({page}, QStringLiteral("nested blocks"));
+        const QTextDocument& doc = *viewer_.document();
+        EXPECT_GE(doc.blockCount(), blocks);
+        const QString text = doc.toRawText();
+        EXPECT_FALSE(text.contains(u"hidden()"));
+        EXPECT_TRUE(text.contains(QChar::ObjectReplacementCharacter)); // the image
+        for (const int i : {10, 200, blocks - 100}) {
+            ASSERT_TRUE(viewer_.scroll_to_anchor(QStringLiteral("n%1").arg(i))) << i;
+            const QTextBlock block =
+                viewer_.document()->findBlock(viewer_.cursorForPosition(QPoint(20, 2)).position());
+            EXPECT_TRUE(block.text().startsWith(QStringLiteral("para %1bold").arg(i)))
+                << blocks << ", " << i << ": " << block.text().left(40).toStdString();
+        }
+        EXPECT_TRUE(text.trimmed().endsWith(u"last")) << blocks;
+    }
 }
 
 } // namespace
