@@ -183,14 +183,14 @@ TEST_F(NotesWindow, ReloadKeepsTheOffsetOnlyForTheSamePage) {
 TEST_F(NotesWindow, ReloadImportsOnlyAChangedPage) {
     notes->load_notes_page("video_notes.htm");
     const QTextDocument* first = notes->html_view().document();
-    notes->help_popup_menu().reload_notes_popup_entryClick();
+    menu->reload_notes_popup_entryClick();
     EXPECT_EQ(notes->html_view().document(), first);
     folder.write("video_notes.htm", TutorialFolder::notes_page({"00000_0", "00070_a"}));
-    notes->help_popup_menu().reload_notes_popup_entryClick();
+    menu->reload_notes_popup_entryClick();
     EXPECT_NE(notes->html_view().document(), first);
     EXPECT_TRUE(notes->html_view().anchor_names().contains("00070_A"));
     folder.remove("video_notes.htm");
-    EXPECT_THROW(notes->help_popup_menu().reload_notes_popup_entryClick(), UserError);
+    EXPECT_THROW(menu->reload_notes_popup_entryClick(), UserError);
 }
 
 TEST_F(NotesWindow, CopyAllPutsTextAndHtmlOnTheClipboard) {
