@@ -96,6 +96,8 @@ int run_player(char* program_path, const QString& folder_argument) {
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
     const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    // libmpv reads the video while the windows come up; the window's activation opens it.
+    video_component.preload(quillon::tutorial_video_path(program_folder).toStdString());
     // The player window takes the picture widget as its child.
     quillon::Flow flow(video_component, video.release(), program_folder);
     quillon::Tmovie_form& movie_form = flow.movie_form();

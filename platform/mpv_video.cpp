@@ -272,33 +272,97 @@ void MpvVideo::seek_exact(double seconds) {
             tagged_reply(seeks_issued_, reply_seek));
 }
 
+namespace {
+
+// An absolute path keeps mpv from reading the name as a protocol or an option.
+QByteArray absolute_path(const std::string& file_name) {
+    return QFileInfo(QString::fromStdString(file_name)).absoluteFilePath().toUtf8();
+}
+
+} // namespace
+
+void MpvVideo::preload(const std::string& path) {
+    if (path.empty() || open_requested_ || loads_requested_ > 0)
+        return;
+    preloaded_path_ = absolute_path(path);
+    ++loads_requested_;
+    load_refused_ = false;
+    first_frame_pending_ = true;
+    qCDebug(video_log) << "preloading" << preloaded_path_;
+    command({"loadfile", preloaded_path_.constData(), "replace"},
+            tagged_reply(loads_requested_, reply_load));
+}
+
 void MpvVideo::open() {
     if (file_name_.empty())
         return;
     if (play_state() == PlayState::playing)
         set_pause(true);
-    // An absolute path keeps mpv from reading the name as a protocol or an option.
-    const QByteArray path =
-        QFileInfo(QString::fromStdString(file_name_)).absoluteFilePath().toUtf8();
+    const QByteArray path = absolute_path(file_name_);
+    open_requested_ = true;
+    if (take_over_preload(path))
+        return;
+    reset_for_open(false);
     ++loads_requested_;
     load_entry_.reset();
+    load_refused_ = false;
+    change_open_state(OpenState::opening);
+    qCDebug(video_log) << "opening" << path;
+    command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
+}
+
+// The preloaded file opens as if its load had been asked for now: what mpv reported about
+// it meanwhile is followed up once the change to opening has been noted, as a reply would be.
+bool MpvVideo::take_over_preload(const QByteArray& path) {
+    const QByteArray preloaded = std::exchange(preloaded_path_, {});
+    if (preloaded.isEmpty() || preloaded != path)
+        return false;
+    reset_for_open(true);
+    change_open_state(OpenState::opening);
+    // The change is raised at a tick, and no command to mpv starts them here.
+    keep_ticking();
+    qCDebug(video_log) << "opening the preloaded" << path;
+    const std::uint64_t load = loads_requested_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, load] {
+            if (load == loads_requested_)
+                report_errors([this] { follow_preload(); });
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void MpvVideo::follow_preload() {
+    if (open_state_ != OpenState::opening)
+        return;
+    if (load_refused_)
+        change_open_state(OpenState::closed);
+    else
+        follow_opening();
+}
+
+// What belongs to the file opened before. A preloaded file keeps what mpv has reported
+// about it (position, end), which mpv does not report again.
+void MpvVideo::reset_for_open(bool keep_reported_facts) {
     open_facts_missing_ = 0;
     frame_count_ = 0;
     duration_ = 0.0;
     fps_ = 0.0;
     timing_frames_ = 0;
-    position_.reset();
+    if (!keep_reported_facts) {
+        position_.reset();
+        at_end_ = false;
+    }
     last_position_.reset();
     seek_stage_ = SeekStage::none;
     seek_target_.reset();
     seek_unreported_ = false;
     restarting_ = false;
-    at_end_ = false;
     stopped_ = true;
-    change_open_state(OpenState::opening);
-    first_frame_pending_ = true;
-    qCDebug(video_log) << "opening" << path;
-    command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
+    if (!keep_reported_facts)
+        first_frame_pending_ = true;
+    first_picture_unshown_ = true;
 }
 
 void MpvVideo::play() {
@@ -379,6 +443,9 @@ void MpvVideo::change_open_state(OpenState state) {
     if (state == open_state_)
         return;
     const OpenState old_state = pending_open_change_ ? pending_open_change_->first : open_state_;
+    // The picture is shown only while a file is open.
+    if (state == OpenState::open || open_state_ == OpenState::open)
+        update();
     open_state_ = state;
     pending_open_change_ = std::make_pair(old_state, state);
     note_play_state();
@@ -482,7 +549,8 @@ void MpvVideo::handle_property(std::uint64_t id, const mpv_event_property& prope
 // mpv names each file it is given by a playlist entry; only the entry of the latest open()
 // may open or fail, whatever order the reply to loadfile and the file's events come in.
 void MpvVideo::follow_opening() {
-    if (!load_entry_)
+    // A preloaded file waits for open(), whatever mpv says of it meanwhile.
+    if (!load_entry_ || !preloaded_path_.isEmpty())
         return;
     if (failed_entry_ == load_entry_) {
         open_facts_missing_ = 0;
@@ -515,7 +583,10 @@ void MpvVideo::handle_load_reply(const mpv_event& event) {
         }
     }
     if (!load_entry_) {
-        change_open_state(OpenState::closed);
+        load_refused_ = true;
+        // A refused preload is reported when it is opened.
+        if (preloaded_path_.isEmpty())
+            change_open_state(OpenState::closed);
         return;
     }
     follow_opening();
@@ -818,8 +889,13 @@ void MpvVideo::paintEvent(QPaintEvent* event) {
         for (const QRect& black : event->region() - shown)
             painter.fillRect(black, Qt::black);
         const QRect exposed = shown.intersected(event->rect());
-        if (!exposed.isEmpty())
-            painter.drawImage(exposed.topLeft(), picture_, exposed);
+        if (exposed.isEmpty())
+            return;
+        painter.drawImage(exposed.topLeft(), picture_, exposed);
+        if (std::exchange(first_picture_unshown_, false)) {
+            qCDebug(video_log) << "first picture shown";
+            emit first_picture_shown();
+        }
     });
 }
 

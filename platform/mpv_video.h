@@ -50,6 +50,10 @@ public:
     void set_file_name(const std::string& path) override { file_name_ = path; }
     std::string file_name() const override { return file_name_; }
     void open() override;
+    // Starts loading path (paused, nothing shown, no event raised) ahead of an open() of the
+    // same file, which then takes the load over as it stands, with the events it held back.
+    // An open() of another file loads that one as usual.
+    void preload(const std::string& path);
 
     void play() override;
     void pause() override;
@@ -85,6 +89,8 @@ public:
 signals:
     // A new picture() is ready.
     void picture_rendered();
+    // The picture of the file opened last has been painted on the panel for the first time.
+    void first_picture_shown();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -112,6 +118,9 @@ private:
     void handle_event(const mpv_event& event);
     void handle_property(std::uint64_t id, const mpv_event_property& property);
     void follow_opening();
+    bool take_over_preload(const QByteArray& path);
+    void follow_preload();
+    void reset_for_open(bool keep_reported_facts);
     void handle_load_reply(const mpv_event& event);
     void handle_end_file(const mpv_event& event);
     void handle_open_fact(std::uint64_t reply, const mpv_event& event);
@@ -171,6 +180,11 @@ private:
     std::optional<double> loaded_duration_;
     std::optional<double> loaded_fps_;
     int open_facts_missing_ = 0;
+    // The file of a load started by preload() that no open() has taken over yet.
+    QByteArray preloaded_path_;
+    bool open_requested_ = false;
+    // mpv gave the latest load no playlist entry.
+    bool load_refused_ = false;
 
     double duration_ = 0.0;
     double fps_ = 0.0;
@@ -213,6 +227,7 @@ private:
     std::pair<int, int> reported_picture_size_{0, 0};
     // For the debug log of the start: no frame rendered since the last open.
     bool first_frame_pending_ = false;
+    bool first_picture_unshown_ = false;
     std::unique_ptr<unsigned char[], BufferDeleter> buffer_;
     std::size_t stride_ = 0;
     QImage picture_;

@@ -13,6 +13,7 @@ constexpr qint64 report_interval_ms = 500;
 } // namespace
 
 PlaybackStats::PlaybackStats(MpvVideo& video) : QObject(&video), video_(video) {
+    connect(&video_, &MpvVideo::first_picture_shown, this, &PlaybackStats::first_picture_shown);
     connect(&video_, &MpvVideo::picture_rendered, this, &PlaybackStats::picture_rendered);
 }
 
@@ -20,15 +21,17 @@ bool PlaybackStats::requested() {
     return qEnvironmentVariableIsSet("QUILLON_PLAYBACK_STATS");
 }
 
-void PlaybackStats::picture_rendered() {
-    if (!first_reported_) {
-        first_reported_ = true;
-        std::fputs("quillon-stats first-frame\n", stderr);
-        std::fflush(stderr);
-        since_report_.start();
+void PlaybackStats::first_picture_shown() {
+    if (first_reported_)
         return;
-    }
-    if (since_report_.elapsed() < report_interval_ms)
+    first_reported_ = true;
+    std::fputs("quillon-stats first-frame\n", stderr);
+    std::fflush(stderr);
+    since_report_.start();
+}
+
+void PlaybackStats::picture_rendered() {
+    if (!first_reported_ || since_report_.elapsed() < report_interval_ms)
         return;
     since_report_.restart();
     const MpvVideo::FrameCounters counters = video_.frame_counters();

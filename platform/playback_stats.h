@@ -1,10 +1,10 @@
 #pragma once
 // Playback figures for measuring the player from outside (bench/compare-with-mpv.py): when
 // the environment variable QUILLON_PLAYBACK_STATS is set, the program writes to its standard
-// error "quillon-stats first-frame" once the first picture has been rendered, then, at most
-// twice a second while pictures keep coming, libmpv's frame counters:
-// "quillon-stats frames dropped=N decoder-dropped=N delayed=N". Nothing runs while no
-// picture is rendered, so a paused player stays idle.
+// error "quillon-stats first-frame" once the first picture has been painted on the panel, then, at
+// most twice a second while pictures keep coming, libmpv's frame counters: "quillon-stats frames
+// dropped=N decoder-dropped=N delayed=N". Nothing runs while no picture is rendered, so a paused
+// player stays idle.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,6 +23,7 @@ public:
     static bool requested();
 
 private:
+    void first_picture_shown();
     void picture_rendered();
 
     MpvVideo& video_;

@@ -315,6 +315,10 @@ void Tmovie_form::attach_parts(QWidget& notes_window, NotesView& notes_view,
     bind_video_events();
 }
 
+QString tutorial_video_path(const QString& program_folder) {
+    return program_folder + QStringLiteral("video_video.avi");
+}
+
 void Tmovie_form::FormActivate() {
     if (video_.open_state() == OpenState::open || activating_ || !notes_view_)
         return;
@@ -325,7 +329,7 @@ void Tmovie_form::FormActivate() {
         page_failure = show_no_codec_page();
         if (!wait_for_video_component())
             return;
-        video_.set_file_name((program_folder_ + "video_video.avi").toStdString());
+        video_.set_file_name(tutorial_video_path(program_folder_).toStdString());
         video_.open();
         park_focus();
         state_.windows_ready = true;

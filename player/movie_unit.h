@@ -23,6 +23,9 @@ namespace quillon {
 class KeyMap;
 class TransportButton;
 
+// The tutorial's video in the folder (which ends with the path separator).
+QString tutorial_video_path(const QString& program_folder);
+
 class Tmovie_form : public QWidget,
                     public PlayerView,
                     public PlayerWindowSeam,

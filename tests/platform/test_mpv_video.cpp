@@ -27,6 +27,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quillon {
@@ -214,6 +215,44 @@ TEST(MpvVideo, TheLatestOpenWinsWhileOpeningAndWhileOpen) {
     ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
     run_for(300);
     EXPECT_EQ(v.last_open_state(), OpenState::open);
+}
+
+TEST(MpvVideo, APreloadedFileStaysHiddenAndSilentUntilItsOpenThenOpensAsUsual) {
+    VideoUnderTest v;
+    int shown_signals = 0;
+    QObject::connect(&v.video, &MpvVideo::first_picture_shown, [&] { ++shown_signals; });
+    v.video.preload(test_video("intra.avi"));
+    run_for(500);
+    EXPECT_TRUE(v.events.empty());
+    EXPECT_NE(v.video.open_state(), OpenState::open);
+    EXPECT_EQ(v.video.frame_count(), 0u);
+    EXPECT_EQ(v.video.grab().toImage().pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(shown_signals, 0);
+
+    v.open(test_video("intra.avi"));
+    EXPECT_EQ(v.video.frame_count(), 300u);
+    ASSERT_GE(v.events.size(), 2u);
+    EXPECT_EQ(v.events[v.events.size() - 2].kind, Event::position);
+    EXPECT_EQ(v.events[v.events.size() - 2].new_value, 0);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
+    EXPECT_EQ(read_frame_number(v.video.grab().toImage()), 0);
+    EXPECT_EQ(shown_signals, 1);
+    v.seek_and_wait(120);
+    EXPECT_EQ(v.shown(), 120);
+}
+
+TEST(MpvVideo, AnOpenOfAnotherFileThanThePreloadedOneOpensThatFile) {
+    VideoUnderTest v;
+    v.video.preload(test_video("longgop.avi"));
+    v.open(test_video("short.avi"));
+    EXPECT_EQ(v.video.frame_count(), 25u);
+    run_for(500);
+    EXPECT_EQ(v.last_open_state(), OpenState::open);
+    EXPECT_EQ(v.video.frame_count(), 25u);
+    // Only the first load of a component is preloaded; the next open loads afresh.
+    v.events.clear();
+    v.open(test_video("intra.avi"));
+    EXPECT_EQ(v.video.frame_count(), 300u);
 }
 
 class MpvVideoSeeks : public ::testing::TestWithParam<const char*> {};
@@ -598,18 +637,25 @@ struct BadFile {
     QByteArray content; // empty name: the file does not exist
 };
 
-class MpvVideoRefuses : public ::testing::TestWithParam<BadFile> {};
+class MpvVideoRefuses : public ::testing::TestWithParam<std::tuple<BadFile, bool>> {};
 
 TEST_P(MpvVideoRefuses, NeverOpensAndStillOpensAGoodFileAfterwards) {
-    const QString path = scratch_dir() + "/" + GetParam().name;
+    const auto& [bad_file, preloaded] = GetParam();
+    const QString path = scratch_dir() + "/" + bad_file.name;
     QFile::remove(path);
-    if (!GetParam().content.isNull()) {
+    if (!bad_file.content.isNull()) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(GetParam().content);
+        file.write(bad_file.content);
     }
     VideoUnderTest v;
     v.video.set_file_name(path.toStdString());
+    if (preloaded) {
+        // A preload of it says nothing until the open asks.
+        v.video.preload(path.toStdString());
+        run_for(500);
+        EXPECT_TRUE(v.events.empty());
+    }
     v.video.open();
     ASSERT_TRUE(wait_until([&] { return v.last_open_state() == OpenState::closed; }))
         << "no open-state change back to closed";
@@ -641,12 +687,16 @@ QByteArray truncated_avi() {
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, MpvVideoRefuses,
-    ::testing::Values(BadFile{"missing.avi", QByteArray()}, BadFile{"garbage.avi", garbage_bytes()},
-                      BadFile{"empty.avi", QByteArray("")},
-                      BadFile{"notes.avi", QByteArray("<html><body>not a video</body></html>")},
-                      BadFile{"truncated.avi", truncated_avi()}),
+    ::testing::Combine(
+        ::testing::Values(BadFile{"missing.avi", QByteArray()},
+                          BadFile{"garbage.avi", garbage_bytes()},
+                          BadFile{"empty.avi", QByteArray("")},
+                          BadFile{"notes.avi", QByteArray("<html><body>not a video</body></html>")},
+                          BadFile{"truncated.avi", truncated_avi()}),
+        ::testing::Bool()),
     [](const auto& info) {
-        return std::string(QFileInfo(info.param.name).baseName().toStdString());
+        return QFileInfo(std::get<0>(info.param).name).baseName().toStdString() +
+               (std::get<1>(info.param) ? "_preloaded" : "");
     });
 
 } // namespace
