@@ -5,6 +5,8 @@
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "player/movie_unit.h"
+#include "player/position_slider.h"
+#include "player/slider_mapping.h"
 #include "player/transport_button.h"
 #include "support/scripted_video.h"
 #include "support/tutorial_folder.h"
