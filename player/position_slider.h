@@ -1,6 +1,7 @@
 #pragma once
 // The position slider. The video moves it several times a second, mostly by fewer steps
-// than one pixel of its groove: it repaints only when its handle lands somewhere else.
+// than one pixel of its groove: it repaints only when its handle lands somewhere else, and
+// then only between where the handle was drawn and where it goes.
 
 #include <QRect>
 #include <QSlider>
