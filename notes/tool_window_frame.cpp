@@ -36,10 +36,7 @@ ToolWindowFrame::ToolWindowFrame(QWidget* parent)
     client_->setCursor(Qt::ArrowCursor);
 }
 
-// Set again at every move of the video: an unchanged caption is neither redrawn nor announced.
 void ToolWindowFrame::set_caption(const QString& caption) {
-    if (caption == caption_bar_->text() && caption == windowTitle())
-        return;
     caption_bar_->setText(caption);
     setWindowTitle(caption);
     setAccessibleName(caption); // announced as the frame's name when it changes
