@@ -19,10 +19,21 @@ std::pair<int, int> anchored_span(int start, int length, bool near, bool far, in
     return {start, length};
 }
 
+// A widget of fixed size stays fixed, at its new size: its contents changing (a label's
+// text) then never asks its parent to lay anything out again.
+void place(QWidget& widget, QRect rect) {
+    if (widget.minimumSize() != widget.maximumSize()) {
+        widget.setGeometry(rect);
+        return;
+    }
+    widget.setFixedSize(rect.size());
+    widget.move(rect.topLeft());
+}
+
 } // namespace
 
 void AnchoredLayout::add(QWidget* widget, QRect design_rect, unsigned anchors) {
-    widget->setGeometry(design_rect);
+    place(*widget, design_rect);
     items_.push_back({widget, design_rect, anchors});
 }
 
@@ -39,8 +50,7 @@ QRect AnchoredLayout::anchored_rect(QRect design_rect, unsigned anchors, QSize d
 
 void AnchoredLayout::apply(QSize client_size) const {
     for (const Item& item : items_)
-        item.widget->setGeometry(
-            anchored_rect(item.design_rect, item.anchors, design_, client_size));
+        place(*item.widget, anchored_rect(item.design_rect, item.anchors, design_, client_size));
 }
 
 } // namespace quillon

@@ -1,7 +1,8 @@
 #pragma once
 // Keeps child widgets at fixed distances from chosen edges of their parent's client area,
 // the way a designed form's anchors do: anchored left and right, a widget stretches;
-// anchored right only, it keeps its distance to the right edge.
+// anchored right only, it keeps its distance to the right edge. A widget of fixed size
+// (minimum = maximum) is given a fixed size again each time.
 
 #include <QRect>
 #include <QSize>

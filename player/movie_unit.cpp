@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "player/key_map.h"
 #include "player/player_texts.h"
+#include "player/position_slider.h"
 #include "player/slider_mapping.h"
 #include "player/transport_button.h"
 #include "player/window_placement.h"
@@ -137,7 +138,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
                        "O opens the options menu; F1 the help"));
     layout_.add(dummy_trackbar_, QRect(4, 327, 0, 13), anchor_left | anchor_bottom);
 
-    position_trackbar_ = new QSlider(Qt::Horizontal, this);
+    position_trackbar_ = new PositionSlider(this);
     position_trackbar_->setRange(0, slider_max);
     position_trackbar_->setPageStep(10);
     position_trackbar_->setSingleStep(1);
@@ -167,6 +168,8 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     status_palette.setColor(QPalette::WindowText, Qt::black);
     status_bar_->setPalette(status_palette);
     set_background(*status_bar_, QApplication::palette().color(QPalette::Button));
+    // Its size comes from the window alone; a new text only repaints it.
+    status_bar_->setFixedSize(612, 17);
     layout_.add(status_bar_, QRect(0, 354, 612, 17), anchor_left | anchor_right | anchor_bottom);
 
     for (QObject* watched :
@@ -515,18 +518,25 @@ void Tmovie_form::set_player_caption(const std::string& caption) {
     QAccessible::updateAccessibility(&name_changed);
 }
 
+// The video reports its position several times a second: a text that did not change is
+// left alone, so that nothing is laid out, repainted or announced for it.
 void Tmovie_form::set_frame_counter(const std::string& text) {
-    status_bar_->setText(QString::fromStdString(text));
+    const QString counter = QString::fromStdString(text);
+    if (counter != status_bar_->text())
+        status_bar_->setText(counter);
     // The slider's own value is in slider steps; assistive tools hear the frame, counted
     // as the frame counter counts it (up to the last frame).
     const std::int64_t last_frame = std::max<std::int64_t>(controller_.frame_count() - 1, 0);
-    position_trackbar_->setAccessibleDescription(
-        QStringLiteral("frame %1 of %2").arg(controller_.current_frame()).arg(last_frame));
+    const QString description =
+        QStringLiteral("frame %1 of %2").arg(controller_.current_frame()).arg(last_frame);
+    if (description != position_trackbar_->accessibleDescription())
+        position_trackbar_->setAccessibleDescription(description);
 }
 
 void Tmovie_form::set_status_playing_colour(bool playing) {
-    set_background(*status_bar_,
-                   playing ? yellow : QApplication::palette().color(QPalette::Button));
+    const QColor colour = playing ? yellow : QApplication::palette().color(QPalette::Button);
+    if (status_bar_->palette().color(QPalette::Window) != colour)
+        set_background(*status_bar_, colour);
 }
 
 void Tmovie_form::set_transport_enabled(bool enabled) {

@@ -8,6 +8,7 @@
 #include "player/notes_pane.h"
 #include "player/playback_controller.h"
 #include "player/player_window_commands.h"
+#include "player/position_slider.h"
 
 #include <QMargins>
 #include <QWidget>
@@ -122,7 +123,7 @@ private:
 
     QSlider* dummy_trackbar_ = nullptr;
     TransportButton* play_button_ = nullptr;
-    QSlider* position_trackbar_ = nullptr;
+    PositionSlider* position_trackbar_ = nullptr;
     TransportButton* jump_button_ = nullptr;
     TransportButton* reset_button_ = nullptr;
     TransportButton* options_button_ = nullptr;

@@ -5,14 +5,18 @@
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "player/movie_unit.h"
+#include "player/position_slider.h"
+#include "player/slider_mapping.h"
 #include "player/transport_button.h"
 #include "support/scripted_video.h"
 #include "support/tutorial_folder.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -90,6 +94,33 @@ void release_on(QWidget& widget, Qt::MouseButton button) {
     QApplication::sendEvent(&widget, &press);
     QApplication::sendEvent(&widget, &release);
 }
+
+// Lets the first paints after showing or playing arrive before anything is counted.
+void settle() {
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Counts one kind of event that reaches the objects it watches; of paints, the region too.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QEvent::Type type) : type_(type) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != type_)
+            return false;
+        ++count;
+        if (type_ == QEvent::Paint)
+            painted = static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+    int count = 0;
+    QRegion painted;
+
+private:
+    QEvent::Type type_;
+};
 
 } // namespace
 
@@ -378,4 +409,99 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &right);
     EXPECT_EQ(video.seeks.back(), 1u);
+}
+
+// The video reports its position several times a second while it plays: only what looks
+// different is drawn again, and nothing is laid out again.
+TEST_F(PlayerWindow, PositionReportsRedrawOnlyWhatLooksDifferent) {
+    open();
+    flow->controller().play();
+    video.tick();
+    settle();
+    QSlider& slider = form->position_trackbar();
+    QLabel* notes_caption = nullptr;
+    for (QLabel* label : notes->findChildren<QLabel*>())
+        if (label->text() == " notes")
+            notes_caption = label;
+    ASSERT_TRUE(notes_caption);
+    EventCounter slider_paints(QEvent::Paint), status_paints(QEvent::Paint),
+        caption_paints(QEvent::Paint), window_paints(QEvent::Paint),
+        layout_requests(QEvent::LayoutRequest);
+    slider.installEventFilter(&slider_paints);
+    form->installEventFilter(&window_paints);
+    form->status_bar().installEventFilter(&status_paints);
+    notes_caption->installEventFilter(&caption_paints);
+    form->installEventFilter(&layout_requests);
+
+    // One frame on: the counter changes, the slider's handle stays on its pixels.
+    video.script_position(1);
+    video.tick();
+    QApplication::processEvents();
+    EXPECT_EQ(slider.value(), 1);
+    EXPECT_EQ(slider.accessibleDescription(), "frame 1 of 999");
+    EXPECT_TRUE(form->status_bar().text().startsWith("frame 1    of 999"));
+    EXPECT_EQ(status_paints.count, 1);
+    EXPECT_EQ(slider_paints.count, 0);
+
+    // Further on (before the next note): the handle moves and is drawn where it went.
+    video.script_position(100);
+    video.tick();
+    QApplication::processEvents();
+    EXPECT_EQ(slider.value(), slider_position_for_frame(100, 1000));
+    EXPECT_EQ(slider.accessibleDescription(), "frame 100 of 999");
+    EXPECT_EQ(status_paints.count, 2);
+    EXPECT_GE(slider_paints.count, 1);
+    EXPECT_EQ(caption_paints.count, 0);
+    EXPECT_EQ(layout_requests.count, 0);
+    EXPECT_EQ(window_paints.count, 0); // the slider and the status line draw their background
+
+    // Paused, the caption says the frame again and is drawn.
+    flow->controller().pause();
+    video.tick();
+    QApplication::processEvents();
+    EXPECT_TRUE(notes_caption->text().endsWith("video paused at frame 100"));
+    EXPECT_GE(caption_paints.count, 1);
+}
+
+// A value whose handle stays on the same pixels draws nothing; every value is still set and
+// signalled.
+TEST(PositionSlider, RepaintsOnlyWhenTheHandleMoves) {
+    PositionSlider slider;
+    slider.setRange(0, 1000);
+    slider.setGeometry(0, 0, 296, 30);
+    slider.show();
+    settle();
+    EventCounter paints(QEvent::Paint);
+    slider.installEventFilter(&paints);
+    int signalled = 0;
+    QObject::connect(&slider, &QSlider::valueChanged, [&] { ++signalled; });
+    const QRect start = slider.handle_rect();
+    int value = 0;
+    while (slider.handle_rect() == start && value < 1000) {
+        slider.setValue(++value);
+        QApplication::processEvents();
+        if (slider.handle_rect() == start) {
+            EXPECT_EQ(paints.count, 0) << "value " << value;
+        }
+    }
+    EXPECT_GT(value, 1); // several values share a pixel at this width
+    EXPECT_EQ(paints.count, 1) << "value " << value;
+    EXPECT_EQ(signalled, value);
+    // Drawn between the old handle and the new one only.
+    EXPECT_TRUE(paints.painted.contains(start));
+    EXPECT_TRUE(paints.painted.contains(slider.handle_rect()));
+    EXPECT_LT(paints.painted.boundingRect().width(), slider.width() / 2);
+
+    slider.setValue(0); // back to the pixels last drawn before: the handle moves again
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, 2);
+    EXPECT_TRUE(paints.painted.contains(start));
+    slider.resize(100, 30); // a new width draws anew, and so do the values after it
+    QApplication::processEvents();
+    const int after_resize = paints.count;
+    EXPECT_GT(after_resize, 2);
+    slider.setValue(1000);
+    QApplication::processEvents();
+    EXPECT_EQ(paints.count, after_resize + 1);
+    EXPECT_TRUE(paints.painted.contains(slider.handle_rect()));
 }
