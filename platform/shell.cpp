@@ -16,9 +16,8 @@ namespace quillon {
 namespace {
 
 // gio answers within tens of milliseconds; xdg-open runs the handler in the foreground, so
-// a handler still running after this long has been started and keeps running on its own.
+// a handler still running after its answer time has been started and keeps running on its own.
 constexpr int gio_answer_ms = 10000;
-constexpr int xdg_open_answer_ms = 5000;
 constexpr int opener_start_ms = 5000;
 
 enum class TargetKind { program, document, address };
@@ -98,7 +97,8 @@ void let_opener_finish(std::unique_ptr<QProcess> process) {
     QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
 }
 
-bool run_desktop_opener(const QString& opener, const QString& location) {
+bool run_desktop_opener(const QString& opener, const QString& location,
+                        std::chrono::milliseconds xdg_open_answer) {
     auto process = std::make_unique<QProcess>();
     process->setProgram(opener);
     // The location is an absolute path or begins with a scheme, so it never reads as an
@@ -114,7 +114,8 @@ bool run_desktop_opener(const QString& opener, const QString& location) {
             << QStringLiteral("%1 could not be started: %2").arg(opener, process->errorString());
         return false;
     }
-    if (!process->waitForFinished(opener_is_gio(opener) ? gio_answer_ms : xdg_open_answer_ms)) {
+    if (!process->waitForFinished(opener_is_gio(opener) ? gio_answer_ms
+                                                        : int(xdg_open_answer.count()))) {
         let_opener_finish(std::move(process));
         return true;
     }
@@ -135,7 +136,8 @@ bool shell_open(const QString& target, const QString& parameters) {
     return shell_open_with(desktop_openers(), target, parameters);
 }
 
-bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters) {
+bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
+                     std::chrono::milliseconds xdg_open_answer) {
     const auto resolved = resolve_target(target);
     if (!resolved)
         return false;
@@ -146,7 +148,7 @@ bool shell_open_with(const QStringList& openers, const QString& target, const QS
     // gio knows only the desktop's registered applications; xdg-open also tries $BROWSER
     // and the desktop's own tools, so a target that gio cannot place goes on to it.
     for (const QString& opener : openers) {
-        if (run_desktop_opener(opener, resolved->location))
+        if (run_desktop_opener(opener, resolved->location, xdg_open_answer))
             return true;
     }
     return false;

@@ -12,20 +12,27 @@
 //   $BROWSER. Success when an opener answers with exit code 0, or is still busy handing the
 //   target on after a bounded wait (xdg-open runs the handler in the foreground). Neither
 //   opener takes parameters for a document, so the parameter text is ignored there.
-// - A missing path, a relative path, or a text that is neither a full path nor an address, fails at once and
+// - A missing path, a relative path, or a text that is neither a full path nor an address, fails at
+// once and
 //   starts nothing.
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 
 namespace quillon {
 
 // Asks the desktop to open the target; returns once the desktop has answered.
 bool shell_open(const QString& target, const QString& parameters);
 
+// How long xdg-open may run before its handler counts as started (it runs the handler in the
+// foreground, and on a busy machine it may need a while to find there is none).
+constexpr std::chrono::milliseconds xdg_open_answer_time{5000};
+
 // The same with given desktop opener programs (paths to gio or xdg-open, told apart by the
 // file name), tried in order until one opens the target; none: documents and addresses fail.
-bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters);
+bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
+                     std::chrono::milliseconds xdg_open_answer = xdg_open_answer_time);
 
 // The desktop openers found on the search path, in the order they are tried: gio, xdg-open.
 QStringList desktop_openers();

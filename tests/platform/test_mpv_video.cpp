@@ -102,12 +102,16 @@ public:
         return n;
     }
 
-    // Seeks and waits for the position change that reports the seek.
-    void seek_and_wait(std::uint32_t frame) {
+    // Seeks and waits for the position change that reports the seek (the frame reached, when
+    // the target lies past the end). A late report of the frame shown before does not count.
+    void seek_and_wait(std::uint32_t frame, std::optional<std::uint32_t> reported = {}) {
+        const int expected = int(reported.value_or(frame));
         const std::size_t before = count(Event::position);
         video.seek_to_frame(frame);
-        ASSERT_TRUE(wait_until([&] { return count(Event::position) > before; }))
-            << "no position change after a seek to " << frame;
+        ASSERT_TRUE(wait_until([&] {
+            return count(Event::position) > before && last_position_frame() == expected;
+        })) << "no position change to "
+            << expected << " after a seek to " << frame;
     }
 
     std::optional<int> shown() const { return read_frame_number(video.picture()); }
@@ -292,7 +296,7 @@ TEST(MpvVideo, SeeksBeyondTheFrameCountAreIgnoredAndTheCountItselfShowsTheLastFr
     EXPECT_EQ(v.count(Event::position), positions);
     EXPECT_EQ(v.shown(), 10);
     // Frame 25 is one past the last; the component never seeks past the end.
-    v.seek_and_wait(25);
+    v.seek_and_wait(25, 24);
     EXPECT_EQ(v.video.current_frame(), 24u);
     EXPECT_EQ(v.shown_at_position_change, 24);
 }

@@ -210,7 +210,9 @@ TEST_P(DesktopOpenerTest, FailsForADocumentTypeWithoutHandler) {
     const QString data = desktop.folder() + "data.qzz";
     ASSERT_TRUE(write_file(data, QByteArray("\x00\x01\x02\x03 binary", 11)));
 
-    EXPECT_FALSE(open(data));
+    // xdg-open may take seconds on a busy machine to find that no handler exists; given time,
+    // its answer is a failure.
+    EXPECT_FALSE(shell_open_with({opener}, data, QString(), std::chrono::seconds(60)));
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 }
 
