@@ -263,6 +263,7 @@ void MpvVideo::seek_exact(double seconds) {
     const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 6);
     ++seeks_issued_;
     seek_stage_ = SeekStage::sent;
+    first_frame_due_at_seek_ = first_frame_pending_;
     seek_ticks_ = 0;
     seek_unreported_ = true;
     seek_restarted_ = false;
@@ -748,6 +749,10 @@ bool MpvVideo::next_frame_is_redraw() const {
 }
 
 void MpvVideo::note_frame_rendered() {
+    // The file's first frame, drawn only after a seek was asked for, is not the seek's frame
+    // (should mpv have dropped it for the seek's, the seek is released a little later).
+    if (std::exchange(first_frame_due_at_seek_, false))
+        return;
     if (seek_stage_ == SeekStage::acknowledged)
         rendered_since_acknowledged_ = true;
     else if (seek_stage_ == SeekStage::restarted)

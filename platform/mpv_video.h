@@ -228,6 +228,8 @@ private:
     std::pair<int, int> reported_picture_size_{0, 0};
     // For the debug log of the start: no frame rendered since the last open.
     bool first_frame_pending_ = false;
+    // A seek was asked for before the first frame of the file was drawn.
+    bool first_frame_due_at_seek_ = false;
     bool first_picture_unshown_ = false;
     std::unique_ptr<unsigned char[], BufferDeleter> buffer_;
     std::size_t stride_ = 0;
