@@ -123,6 +123,18 @@ QByteArray broken_notes_document(qsizetype size, const QList<QByteArray>& pieces
     return html;
 }
 
+// What the viewer is measured against: Qt's own import of the page's bytes and its layout at
+// a width, nothing of ours.
+void bare_import_and_layout(const QString& path, int width, bool utf8) {
+    QFile page(path);
+    page.open(QIODevice::ReadOnly);
+    const QByteArray bytes = page.readAll();
+    QTextDocument doc;
+    doc.setHtml(utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
+    doc.setTextWidth(width);
+    doc.documentLayout()->documentSize();
+}
+
 // before, untimed, runs ahead of each run of body.
 double median_ms(int runs, const std::function<void()>& body,
                  const std::function<void()>& before = {}) {
@@ -171,14 +183,8 @@ Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, in
     std::printf("broken page load:   %8.1f ms   (%lld names)\n", figures.load,
                 static_cast<long long>(names));
     // One run: Qt's importer alone needs minutes for the raw page.
-    figures.bare = median_ms(1, [&] {
-        QFile page(path);
-        page.open(QIODevice::ReadOnly);
-        QTextDocument doc;
-        doc.setHtml(QString::fromLatin1(page.readAll()));
-        doc.setTextWidth(viewer.viewport()->width());
-        doc.documentLayout()->documentSize();
-    });
+    figures.bare =
+        median_ms(1, [&] { bare_import_and_layout(path, viewer.viewport()->width(), false); });
     std::printf("broken page load:   %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
                 figures.load, figures.bare, figures.load / figures.bare);
     return figures;
@@ -216,12 +222,7 @@ int main(int argc, char** argv) {
     constexpr int runs = 5;
 
     const auto bare_import = [&] {
-        QFile page(path);
-        page.open(QIODevice::ReadOnly);
-        QTextDocument doc;
-        doc.setHtml(QString::fromLatin1(page.readAll()));
-        doc.setTextWidth(viewer.viewport()->width());
-        doc.documentLayout()->documentSize();
+        bare_import_and_layout(path, viewer.viewport()->width(), false);
     };
     // A load imports the page: the viewer shows another page before each one (loading the
     // same bytes again only lays the page out again, as a text-size change does).
@@ -268,14 +269,8 @@ int main(int argc, char** argv) {
     quillon::HtmlViewer::set_pixels_per_inch(112);
     const double styled_load = median_ms(
         runs, [&] { viewer.load_file(styled_path); }, show_other_page);
-    const double styled_bare = median_ms(runs, [&] {
-        QFile page(styled_path);
-        page.open(QIODevice::ReadOnly);
-        QTextDocument doc;
-        doc.setHtml(QString::fromUtf8(page.readAll()));
-        doc.setTextWidth(viewer.viewport()->width());
-        doc.documentLayout()->documentSize();
-    });
+    const double styled_bare = median_ms(
+        runs, [&] { bare_import_and_layout(styled_path, viewer.viewport()->width(), true); });
     std::printf("UTF-8, pt/in margins: %6.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
                 styled_load, styled_bare, styled_load / styled_bare);
     quillon::HtmlViewer::set_pixels_per_inch(108);
