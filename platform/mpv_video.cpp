@@ -728,24 +728,13 @@ void MpvVideo::render_picture() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    // A redraw shows the frame already on the screen again (mpv asks for one when a seek
-    // resets its output): it is not the frame a seek is waiting for.
-    const bool redraw = next_frame_is_redraw();
     if (mpv_render_context_render(render_.get(), params) < 0)
         return;
-    if (!redraw)
-        note_frame_rendered();
+    note_frame_rendered();
     if (std::exchange(first_frame_pending_, false))
         qCDebug(video_log) << "first frame rendered";
     update(QRect(QPoint(0, 0), picture_.size()));
     emit picture_rendered();
-}
-
-bool MpvVideo::next_frame_is_redraw() const {
-    mpv_render_frame_info info{};
-    mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
-    return mpv_render_context_get_info(render_.get(), param) >= 0 &&
-           (info.flags & MPV_RENDER_FRAME_INFO_REDRAW) != 0;
 }
 
 void MpvVideo::note_frame_rendered() {

@@ -131,7 +131,6 @@ private:
     void render_update();
     void render_picture();
     void ensure_picture_buffer(int width, int height);
-    bool next_frame_is_redraw() const;
     void note_frame_rendered();
 
     void tick();
