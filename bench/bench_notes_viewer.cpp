@@ -6,7 +6,7 @@
 // margin scaling); and a change of the viewer's width with the reading position kept.
 // Then a ~10 MB badly broken page (the same notes with thousands of unclosed and misnested
 // tags, stray end tags, unclosed attribute quotes and pieces of html5lib's malformed test
-// documents), loaded beside a bare import of the same bytes.
+// documents); with --broken-page-bare also a bare import of the same bytes (many minutes).
 // Targets: loads within 1.0x of the bare import, a text-size change of the unchanged page
 // (laid out again, not imported) within 0.5x; a width change within the bare import's time;
 // the broken page in under 5 s.
@@ -161,7 +161,8 @@ void show_other_page(quillon::HtmlViewer& viewer) {
 }
 
 // The broken page of 10 MB: its load beside a bare import + layout of the same bytes.
-Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, int runs = 3) {
+Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, bool with_bare,
+                            int runs = 3) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
@@ -182,7 +183,10 @@ Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, in
         [&] { show_other_page(viewer); });
     std::printf("broken page load:   %8.1f ms   (%lld names)\n", figures.load,
                 static_cast<long long>(names));
-    // One run: Qt's importer alone needs minutes for the raw page.
+    // Qt's own importer needs many minutes for the raw page (its import alone ~50 s, its
+    // layout far longer), so the bare import runs only when asked for (--broken-page-bare).
+    if (!with_bare)
+        return figures;
     figures.bare =
         median_ms(1, [&] { bare_import_and_layout(path, viewer.viewport()->width(), false); });
     std::printf("broken page load:   %8.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
@@ -205,7 +209,8 @@ int main(int argc, char** argv) {
     if (app.arguments().contains(QStringLiteral("--broken-page-only"))) { // for a profiler
         quillon::HtmlViewer viewer;
         viewer.resize(330, 560);
-        measure_broken_page(viewer, dir.filePath("broken_notes.htm"), 1);
+        measure_broken_page(viewer, dir.filePath("broken_notes.htm"),
+                            app.arguments().contains(QStringLiteral("--broken-page-bare")), 1);
         return 0;
     }
     const QString path = dir.filePath("video_notes.htm");
@@ -290,11 +295,13 @@ int main(int argc, char** argv) {
     const double find = median_ms(runs, [&] { found = viewer.reading_position(); });
     std::printf("reading position:   %8.1f ms   (block %d of the view's top)\n", find, found.block);
 
-    const Figures broken = measure_broken_page(viewer, dir.filePath("broken_notes.htm"));
+    const Figures broken =
+        measure_broken_page(viewer, dir.filePath("broken_notes.htm"),
+                            app.arguments().contains(QStringLiteral("--broken-page-bare")));
 
     const bool met = load <= 1.0 * bare && change <= 0.5 * bare_again &&
                      styled_load <= 1.0 * styled_bare && resize <= bare_again &&
-                     broken.load <= 1.0 * broken.bare && broken.load < 5000;
+                     (broken.bare == 0 || broken.load <= 1.0 * broken.bare) && broken.load < 5000;
     std::printf("target (loads within 1.0x of the bare import, a text-size change of an unchanged "
                 "page within 0.5x, the broken page in under 5 s): %s\n",
                 met ? "met" : "missed");
