@@ -1,5 +1,7 @@
-// The real program on a machine whose video library cannot be created: one box with the
-// "not installed" text and no title, then the program ends.
+// The real program on a machine whose video library is broken (a copy of libmpv.so.2 found
+// first through LD_LIBRARY_PATH, see tests/platform/fake_libmpv.cmake): one that cannot
+// create a player, and one that lacks a function. Either way: one box with the "not
+// installed" text and no title, then the program ends.
 
 #include "support/program_driver.h"
 
@@ -11,12 +13,14 @@ using namespace quillon::testing;
 
 namespace {
 
-TEST(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
+class MissingVideoLibrary : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     XvfbDisplay display;
     ProgramFolder folder;
     folder.add_program();
     QProcessEnvironment environment = display.environment();
-    environment.insert("LD_PRELOAD", QUILLON_NO_MPV_LIBRARY);
+    environment.insert("LD_LIBRARY_PATH", QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/") + GetParam());
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
@@ -51,5 +55,8 @@ TEST(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     }
     EXPECT_EQ(program.exitCode(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BrokenLibraries, MissingVideoLibrary,
+                         ::testing::Values("no_player", "incomplete"));
 
 } // namespace
