@@ -1,6 +1,7 @@
-# Two broken copies of libmpv (fake_libmpv.cpp), each named libmpv.so.2 in a folder of its
-# own, for LD_LIBRARY_PATH: `no_player` cannot create a player, `incomplete` lacks a function.
-foreach(kind no_player incomplete)
+# Broken copies of libmpv (fake_libmpv.cpp), each named libmpv.so.2 in a folder of its own,
+# for LD_LIBRARY_PATH: `no_player` cannot create a player, `incomplete` lacks a function,
+# `slow_no_player` takes two seconds to find that it cannot create a player.
+foreach(kind no_player incomplete slow_no_player)
     set(target quillon_fake_libmpv_${kind})
     add_library(${target} SHARED ${CMAKE_CURRENT_LIST_DIR}/fake_libmpv.cpp)
     target_link_libraries(${target} PRIVATE quillon_mpv_headers)
@@ -10,6 +11,7 @@ foreach(kind no_player incomplete)
         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fake-libmpv/${kind})
 endforeach()
 target_compile_definitions(quillon_fake_libmpv_incomplete PRIVATE QUILLON_FAKE_LIBMPV_INCOMPLETE)
+target_compile_definitions(quillon_fake_libmpv_slow_no_player PRIVATE QUILLON_FAKE_LIBMPV_SLOW)
 set(QUILLON_FAKE_LIBMPV_DIR ${CMAKE_BINARY_DIR}/fake-libmpv)
 
 # The loader: the real library from many threads at once, and the broken ones by path.

@@ -2,14 +2,24 @@
 // built as libmpv.so.2 (its SONAME too) into a folder of its own, it is found before the real
 // one through LD_LIBRARY_PATH. It has every function the program looks up, but a player
 // cannot be created; built with QUILLON_FAKE_LIBMPV_INCOMPLETE it lacks
-// mpv_render_context_render, as a library of another, older interface would.
+// mpv_render_context_render, as a library of another, older interface would; built with
+// QUILLON_FAKE_LIBMPV_SLOW its mpv_create takes two seconds to fail, so that the failure
+// comes after the windows have shown.
 
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#ifdef QUILLON_FAKE_LIBMPV_SLOW
+#include <chrono>
+#include <thread>
+#endif
+
 extern "C" {
 
 mpv_handle* mpv_create(void) {
+#ifdef QUILLON_FAKE_LIBMPV_SLOW
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+#endif
     return nullptr;
 }
 int mpv_initialize(mpv_handle*) {

@@ -40,7 +40,7 @@ endif()
 # through LD_LIBRARY_PATH by the test of the program's "not installed" box.
 if(TARGET program_missing_video_library)
     add_dependencies(program_missing_video_library quillon_fake_libmpv_no_player
-        quillon_fake_libmpv_incomplete quillon-video)
+        quillon_fake_libmpv_incomplete quillon_fake_libmpv_slow_no_player quillon-video)
     target_compile_definitions(program_missing_video_library PRIVATE
         QUILLON_FAKE_LIBMPV_DIR="${CMAKE_BINARY_DIR}/fake-libmpv")
     set_tests_properties(program_missing_video_library PROPERTIES TIMEOUT 120 LABELS program)
