@@ -76,7 +76,7 @@ int run_check(char* program_path, const QString& folder_argument) {
     }
 }
 
-// Without libmpv the program says so in a box of its own and ends with status 1.
+// Without libmpv the program says so in a box of its own (and ends with status 1).
 void show_not_installed() {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
@@ -102,26 +102,28 @@ int run_player(char* program_path, const QString& folder_argument) {
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
     // The player window takes the picture widget as its child.
-    quillon::Flow flow(video_component, video.release(), program_folder);
-    quillon::Tmovie_form& movie_form = flow.movie_form();
+    auto flow = std::make_unique<quillon::Flow>(video_component, video.release(), program_folder);
 
-    // A library found missing by now keeps the windows from ever showing.
-    if (video_component.found_unavailable()) {
-        show_not_installed();
-        return 1;
+    // Without libmpv the player's windows never show, or go before the box says so: gone,
+    // not hidden, so that nothing (a late activation) can bring them back behind the box.
+    bool video_unavailable = video_component.found_unavailable();
+    if (!video_unavailable) {
+        QObject::connect(&video_component, &quillon::MpvVideo::unavailable, &app, [&] {
+            video_unavailable = true;
+            QCoreApplication::exit(1);
+        });
+        quillon::Tmovie_form& movie_form = flow->movie_form();
+        movie_form.show();
+        // Without a window manager nobody else activates the window.
+        movie_form.raise();
+        movie_form.activateWindow();
+        const int status = app.exec();
+        if (!video_unavailable)
+            return status;
     }
-    QObject::connect(&video_component, &quillon::MpvVideo::unavailable, &app, [&] {
-        movie_form.hide();
-        flow.notes_form().hide();
-        show_not_installed();
-        QCoreApplication::exit(1);
-    });
-
-    movie_form.show();
-    // Without a window manager nobody else activates the window.
-    movie_form.raise();
-    movie_form.activateWindow();
-    return app.exec();
+    flow.reset();
+    show_not_installed();
+    return 1;
 }
 
 } // namespace
