@@ -76,6 +76,11 @@ int run_check(char* program_path, const QString& folder_argument) {
     }
 }
 
+// Without libmpv the program says so in a box of its own (and ends with status 1).
+void show_not_installed() {
+    quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
+}
+
 int run_player(char* program_path, const QString& folder_argument) {
     // Qt sees no arguments of ours: a folder name could pass for one of its options.
     int qt_argc = 1;
@@ -83,30 +88,42 @@ int run_player(char* program_path, const QString& folder_argument) {
     quillon::QuillonApplication app(qt_argc, qt_argv);
     set_application_facts();
     QAccessible::installFactory(quillon::accessible_player_window);
+    // A thread cannot start while another thread is inside dlopen (the C library's loader
+    // lock): the accessibility bridge, which the first window would bring up, starts its
+    // D-Bus thread now, before libmpv begins to load.
+    QAccessible::isActive();
 
-    std::unique_ptr<quillon::MpvVideo> video;
-    try {
-        video = std::make_unique<quillon::MpvVideo>();
-    } catch (const quillon::VideoUnavailable&) {
-        quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
-        return 1;
-    }
-
+    const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    // libmpv loads on a worker thread and reads the video there while the windows come up;
+    // the window's activation opens it.
+    auto video = std::make_unique<quillon::MpvVideo>(quillon::MpvVideo::BackgroundStart{
+        quillon::tutorial_video_path(program_folder).toStdString()});
     quillon::MpvVideo& video_component = *video;
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
-    const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
-    // libmpv reads the video while the windows come up; the window's activation opens it.
-    video_component.preload(quillon::tutorial_video_path(program_folder).toStdString());
     // The player window takes the picture widget as its child.
-    quillon::Flow flow(video_component, video.release(), program_folder);
-    quillon::Tmovie_form& movie_form = flow.movie_form();
+    auto flow = std::make_unique<quillon::Flow>(video_component, video.release(), program_folder);
 
-    movie_form.show();
-    // Without a window manager nobody else activates the window.
-    movie_form.raise();
-    movie_form.activateWindow();
-    return app.exec();
+    // Without libmpv the player's windows never show, or go before the box says so: gone,
+    // not hidden, so that nothing (a late activation) can bring them back behind the box.
+    bool video_unavailable = video_component.found_unavailable();
+    if (!video_unavailable) {
+        QObject::connect(&video_component, &quillon::MpvVideo::unavailable, &app, [&] {
+            video_unavailable = true;
+            QCoreApplication::exit(1);
+        });
+        quillon::Tmovie_form& movie_form = flow->movie_form();
+        movie_form.show();
+        // Without a window manager nobody else activates the window.
+        movie_form.raise();
+        movie_form.activateWindow();
+        const int status = app.exec();
+        if (!video_unavailable)
+            return status;
+    }
+    flow.reset();
+    show_not_installed();
+    return 1;
 }
 
 } // namespace

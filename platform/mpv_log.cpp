@@ -1,9 +1,9 @@
 #include "platform/mpv_log.h"
 
 #include "platform/logging.h"
+#include "platform/mpv_library.h"
 
 #include <QString>
-#include <mpv/client.h>
 
 namespace quillon {
 
@@ -38,7 +38,7 @@ void log_failed_reply(const mpv_event& event, std::string_view request) {
         return;
     qCWarning(video_log).noquote()
         << QStringLiteral("libmpv: %1 failed: %2")
-               .arg(request_name(event, request), text_of(mpv_error_string(event.error)));
+               .arg(request_name(event, request), text_of(mpv_library().error_string(event.error)));
 }
 
 void log_end_file(const mpv_event& event) {
@@ -48,13 +48,13 @@ void log_end_file(const mpv_event& event) {
     qCWarning(video_log).noquote()
         << QStringLiteral("libmpv: playlist entry %1 ended in an error: %2")
                .arg(end->playlist_entry_id)
-               .arg(text_of(mpv_error_string(end->error)));
+               .arg(text_of(mpv_library().error_string(end->error)));
 }
 
 } // namespace
 
 void request_mpv_log_messages(mpv_handle* mpv) {
-    mpv_request_log_messages(mpv, log_threshold);
+    mpv_library().request_log_messages(mpv, log_threshold);
 }
 
 void log_mpv_event(const mpv_event& event, std::string_view request) {

@@ -2,6 +2,7 @@
 
 #include "platform/logging.h"
 #include "platform/messages.h"
+#include "platform/mpv_library.h"
 #include "platform/mpv_log.h"
 
 #include <QFileInfo>
@@ -10,12 +11,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <chrono>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <mpv/client.h>
-#include <mpv/render.h>
 #include <string_view>
 #include <vector>
 
@@ -127,14 +127,18 @@ std::size_t aligned_size(std::size_t size) {
     return (size + buffer_alignment - 1) / buffer_alignment * buffer_alignment;
 }
 
+const MpvFunctions& libmpv() {
+    return mpv_library();
+}
+
 } // namespace
 
 void MpvVideo::HandleDeleter::operator()(mpv_handle* handle) const {
-    mpv_terminate_destroy(handle);
+    libmpv().terminate_destroy(handle);
 }
 
 void MpvVideo::RenderContextDeleter::operator()(mpv_render_context* context) const {
-    mpv_render_context_free(context);
+    libmpv().render_context_free(context);
 }
 
 void MpvVideo::BufferDeleter::operator()(unsigned char* buffer) const {
@@ -142,72 +146,158 @@ void MpvVideo::BufferDeleter::operator()(unsigned char* buffer) const {
 }
 
 MpvVideo::MpvVideo(QWidget* parent) : QWidget(parent) {
+    set_up_panel();
+    // mpv refuses to start under a locale whose decimal separator is not a full stop.
+    std::setlocale(LC_NUMERIC, "C");
+    use_player(start_player({}, 0));
+    start_ticking();
+}
+
+MpvVideo::MpvVideo(BackgroundStart start, QWidget* parent) : QWidget(parent) {
+    set_up_panel();
+    // Set here, before the worker exists: setlocale is no call for two threads at once.
+    std::setlocale(LC_NUMERIC, "C");
+    const std::uint64_t load_reply = begin_preload(start.preload_path);
+    std::promise<Player> promise;
+    started_player_ = promise.get_future();
+    starter_ = std::thread(
+        [this, promise = std::move(promise), path = preloaded_path_, load_reply]() mutable {
+            try {
+                promise.set_value(start_player(path, load_reply));
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
+            QMetaObject::invokeMethod(
+                this, [this] { report_errors([this] { take_over_started_player(); }); },
+                Qt::QueuedConnection);
+        });
+    start_ticking();
+}
+
+MpvVideo::~MpvVideo() {
+    // The worker's last act is to post a call to this object, which must still exist then.
+    if (starter_.joinable())
+        starter_.join();
+    tick_timer_.stop();
+    if (render_)
+        libmpv().render_context_set_update_callback(render_.get(), nullptr, nullptr);
+    if (mpv_)
+        libmpv().set_wakeup_callback(mpv_.get(), nullptr, nullptr);
+    render_.reset();
+    mpv_.reset();
+    // A player never taken over goes with started_player_, which no callback reaches.
+}
+
+void MpvVideo::set_up_panel() {
     setFixedSize(panel_width, panel_height);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::ClickFocus);
+}
 
-    qCDebug(video_log) << "creating libmpv";
-    create_player();
-    create_render_context();
-    connect_callbacks();
-    qCDebug(video_log) << "libmpv ready";
-
+void MpvVideo::start_ticking() {
     connect(&tick_timer_, &QTimer::timeout, this, [this] { report_errors([this] { tick(); }); });
     tick_timer_.start(tick_interval_ms);
 }
 
-MpvVideo::~MpvVideo() {
-    tick_timer_.stop();
-    if (render_)
-        mpv_render_context_set_update_callback(render_.get(), nullptr, nullptr);
-    if (mpv_)
-        mpv_set_wakeup_callback(mpv_.get(), nullptr, nullptr);
-    render_.reset();
-    mpv_.reset();
-}
-
-void MpvVideo::create_player() {
-    // mpv refuses to start under a locale whose decimal separator is not a full stop.
-    std::setlocale(LC_NUMERIC, "C");
-    mpv_.reset(mpv_create());
-    if (!mpv_)
+// Runs on any thread and touches nothing of a component: the library, a player with the
+// component's options and its render context, and the load of preload_path (unless empty)
+// with the reply tag the component expects.
+MpvVideo::Player MpvVideo::start_player(const QByteArray& preload_path, std::uint64_t load_reply) {
+    const MpvFunctions& mpv = libmpv();
+    qCDebug(video_log) << "creating libmpv";
+    Player player;
+    player.handle.reset(mpv.create());
+    mpv_handle* handle = player.handle.get();
+    if (!handle)
         throw VideoUnavailable("libmpv could not be created");
-    request_mpv_log_messages(mpv_.get());
+    request_mpv_log_messages(handle);
     for (const Option& option : player_options) {
-        if (mpv_set_option_string(mpv_.get(), option.name, option.value) < 0 && option.essential)
+        if (mpv.set_option_string(handle, option.name, option.value) < 0 && option.essential)
             throw VideoUnavailable(std::string("libmpv refused the option ") + option.name);
     }
-    if (mpv_initialize(mpv_.get()) < 0)
+    if (mpv.initialize(handle) < 0)
         throw VideoUnavailable("libmpv could not be initialised");
-    observe_properties();
+    observe_properties(handle);
+    player.render = create_render_context(handle);
+    if (!preload_path.isEmpty()) {
+        const char* load[] = {"loadfile", preload_path.constData(), "replace", nullptr};
+        mpv.command_async(handle, load_reply, load);
+    }
+    return player;
 }
 
-void MpvVideo::observe_properties() {
-    mpv_observe_property(mpv_.get(), observed_time_pos, "time-pos", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_.get(), observed_pause, "pause", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_.get(), observed_eof_reached, "eof-reached", MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv_.get(), observed_dwidth, "dwidth", MPV_FORMAT_INT64);
-    mpv_observe_property(mpv_.get(), observed_dheight, "dheight", MPV_FORMAT_INT64);
+void MpvVideo::observe_properties(mpv_handle* handle) {
+    const MpvFunctions& mpv = libmpv();
+    mpv.observe_property(handle, observed_time_pos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv.observe_property(handle, observed_pause, "pause", MPV_FORMAT_FLAG);
+    mpv.observe_property(handle, observed_eof_reached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv.observe_property(handle, observed_dwidth, "dwidth", MPV_FORMAT_INT64);
+    mpv.observe_property(handle, observed_dheight, "dheight", MPV_FORMAT_INT64);
 }
 
-void MpvVideo::create_render_context() {
+std::unique_ptr<mpv_render_context, MpvVideo::RenderContextDeleter>
+MpvVideo::create_render_context(mpv_handle* handle) {
     char api_type[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, api_type},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context* context = nullptr;
-    if (mpv_render_context_create(&context, mpv_.get(), params) < 0 || !context)
+    if (libmpv().render_context_create(&context, handle, params) < 0 || !context)
         throw VideoUnavailable("libmpv could not create a software render context");
-    render_.reset(context);
+    return std::unique_ptr<mpv_render_context, RenderContextDeleter>(context);
+}
+
+void MpvVideo::use_player(Player player) {
+    mpv_ = std::move(player.handle);
+    render_ = std::move(player.render);
+    connect_callbacks();
+    qCDebug(video_log) << "libmpv ready";
+}
+
+// The player is there, or has been waited for (true), or libmpv is unavailable (false).
+bool MpvVideo::player_ready() {
+    if (mpv_)
+        return true;
+    if (started_player_.valid()) {
+        if (started_player_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+            qCDebug(video_log) << "waiting for libmpv";
+        take_over_started_player();
+    }
+    return mpv_ != nullptr;
+}
+
+bool MpvVideo::found_unavailable() {
+    if (started_player_.valid() &&
+        started_player_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        take_over_started_player();
+    return unavailable_;
+}
+
+void MpvVideo::take_over_started_player() {
+    if (!started_player_.valid())
+        return;
+    Player player;
+    try {
+        player = started_player_.get();
+    } catch (const VideoUnavailable& failure) {
+        unavailable_ = true;
+        const QString reason = QString::fromLocal8Bit(failure.what());
+        qCDebug(video_log).noquote() << "libmpv unavailable:" << reason;
+        // Whoever hears of it may show a box: not from within a command of theirs.
+        QMetaObject::invokeMethod(
+            this, [this, reason] { emit unavailable(reason); }, Qt::QueuedConnection);
+        return;
+    }
+    use_player(std::move(player));
 }
 
 // mpv calls these on its own threads; they only post a call to the user-interface thread,
 // once until that call has run. Set last, when nothing can fail any more, so that a
 // half-built component is never called back.
 void MpvVideo::connect_callbacks() {
-    mpv_set_wakeup_callback(
+    libmpv().set_wakeup_callback(
         mpv_.get(),
         [](void* context) {
             auto* self = static_cast<MpvVideo*>(context);
@@ -215,19 +305,24 @@ void MpvVideo::connect_callbacks() {
                 self->post_drain_events();
         },
         this);
-    mpv_render_context_set_update_callback(
+    libmpv().render_context_set_update_callback(
         render_.get(),
         [](void* context) {
             auto* self = static_cast<MpvVideo*>(context);
             if (!self->render_posted_.exchange(true))
-                QMetaObject::invokeMethod(
-                    self, [self] { report_errors([self] { self->render_update(); }); },
-                    Qt::QueuedConnection);
+                self->post_render_update();
         },
         this);
-    // Whatever mpv queued before the callback was there.
+    // Whatever mpv queued, and any frame it drew, before the callbacks were there.
     events_posted_ = true;
     post_drain_events();
+    render_posted_ = true;
+    post_render_update();
+}
+
+void MpvVideo::post_render_update() {
+    QMetaObject::invokeMethod(
+        this, [this] { report_errors([this] { render_update(); }); }, Qt::QueuedConnection);
 }
 
 // Safe from any thread: the call runs on the user-interface thread, its failures reported
@@ -240,23 +335,31 @@ void MpvVideo::post_drain_events() {
 // ---- Commands ----
 
 void MpvVideo::command(std::initializer_list<const char*> arguments, std::uint64_t reply) {
+    if (!player_ready())
+        return;
     keep_ticking();
     std::vector<const char*> list(arguments);
     list.push_back(nullptr);
-    mpv_command_async(mpv_.get(), reply, list.data());
+    libmpv().command_async(mpv_.get(), reply, list.data());
 }
 
 void MpvVideo::set_pause(bool paused) {
+    if (!player_ready())
+        return;
     keep_ticking();
     int flag = paused ? 1 : 0;
     paused_ = paused;
     ++pause_sets_in_flight_;
-    mpv_set_property_async(mpv_.get(), reply_pause_set, "pause", MPV_FORMAT_FLAG, &flag);
+    libmpv().set_property_async(mpv_.get(), reply_pause_set, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
+// The speed waits for nobody: it matters only once a file plays, and every start of play
+// sets it again.
 void MpvVideo::set_speed(double speed) {
+    if (!mpv_)
+        return;
     keep_ticking();
-    mpv_set_property_async(mpv_.get(), reply_speed_set, "speed", MPV_FORMAT_DOUBLE, &speed);
+    libmpv().set_property_async(mpv_.get(), reply_speed_set, "speed", MPV_FORMAT_DOUBLE, &speed);
 }
 
 void MpvVideo::seek_exact(double seconds) {
@@ -283,19 +386,26 @@ QByteArray absolute_path(const std::string& file_name) {
 } // namespace
 
 void MpvVideo::preload(const std::string& path) {
+    const std::uint64_t load_reply = begin_preload(path);
+    if (load_reply != 0)
+        command({"loadfile", preloaded_path_.constData(), "replace"}, load_reply);
+}
+
+// Notes a preload of path as started; returns the reply tag of its load, 0 when no preload
+// is due.
+std::uint64_t MpvVideo::begin_preload(const std::string& path) {
     if (path.empty() || open_requested_ || loads_requested_ > 0)
-        return;
+        return 0;
     preloaded_path_ = absolute_path(path);
     ++loads_requested_;
     load_refused_ = false;
     first_frame_pending_ = true;
     qCDebug(video_log) << "preloading" << preloaded_path_;
-    command({"loadfile", preloaded_path_.constData(), "replace"},
-            tagged_reply(loads_requested_, reply_load));
+    return tagged_reply(loads_requested_, reply_load);
 }
 
 void MpvVideo::open() {
-    if (file_name_.empty())
+    if (file_name_.empty() || !player_ready())
         return;
     if (play_state() == PlayState::playing)
         set_pause(true);
@@ -428,9 +538,11 @@ PlayState MpvVideo::play_state() const {
 }
 
 MpvVideo::FrameCounters MpvVideo::frame_counters() const {
+    if (!mpv_)
+        return {};
     const auto read = [this](const char* name) {
         std::int64_t value = -1;
-        if (mpv_get_property(mpv_.get(), name, MPV_FORMAT_INT64, &value) < 0)
+        if (libmpv().get_property(mpv_.get(), name, MPV_FORMAT_INT64, &value) < 0)
             return std::int64_t{-1};
         return value;
     };
@@ -473,7 +585,7 @@ void MpvVideo::drain_events() {
         return;
     keep_ticking();
     for (;;) {
-        const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
+        const mpv_event* event = libmpv().wait_event(mpv_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handle_event(*event);
@@ -565,10 +677,10 @@ void MpvVideo::follow_opening() {
     loaded_duration_.reset();
     loaded_fps_.reset();
     open_facts_missing_ = 2;
-    mpv_get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_duration), "duration",
-                           MPV_FORMAT_DOUBLE);
-    mpv_get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_fps), "container-fps",
-                           MPV_FORMAT_DOUBLE);
+    libmpv().get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_duration),
+                                "duration", MPV_FORMAT_DOUBLE);
+    libmpv().get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_fps),
+                                "container-fps", MPV_FORMAT_DOUBLE);
 }
 
 void MpvVideo::handle_load_reply(const mpv_event& event) {
@@ -677,7 +789,7 @@ void MpvVideo::render_update() {
     render_posted_ = false;
     if (!render_)
         return;
-    if (mpv_render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
+    if (libmpv().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
         render_picture();
 }
 
@@ -709,7 +821,7 @@ void MpvVideo::render_picture() {
             {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        mpv_render_context_render(render_.get(), params);
+        libmpv().render_context_render(render_.get(), params);
         return;
     }
     ensure_picture_buffer(video_width_, video_height_);
@@ -728,7 +840,7 @@ void MpvVideo::render_picture() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(render_.get(), params) < 0)
+    if (libmpv().render_context_render(render_.get(), params) < 0)
         return;
     note_frame_rendered();
     if (std::exchange(first_frame_pending_, false))

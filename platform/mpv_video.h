@@ -6,7 +6,9 @@
 // component's events, and rests while nothing can change.
 
 #include "platform/video_component.h"
+#include "platform/video_unavailable.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -15,11 +17,13 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 struct mpv_handle;
@@ -29,18 +33,21 @@ struct mpv_event_property;
 
 namespace quillon {
 
-// libmpv could not be created, initialised or given a render context.
-class VideoUnavailable : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class MpvVideo : public QWidget, public VideoComponent {
     Q_OBJECT
 
 public:
-    // Throws VideoUnavailable when libmpv cannot be brought up.
+    // Brings libmpv up at once. Throws VideoUnavailable when it cannot be brought up.
     explicit MpvVideo(QWidget* parent = nullptr);
+
+    // libmpv loaded and brought up on a worker thread, which then preloads preload_path
+    // (see preload(); nothing when it is empty). The component is usable at once: it takes the
+    // player over when the worker is done, or waits for it when a command first needs mpv.
+    // When libmpv cannot be brought up, unavailable() is emitted and commands do nothing.
+    struct BackgroundStart {
+        std::string preload_path;
+    };
+    explicit MpvVideo(BackgroundStart start, QWidget* parent = nullptr);
     ~MpvVideo() override;
 
     OpenState open_state() const override { return open_state_; }
@@ -75,6 +82,10 @@ public:
     };
     FrameCounters frame_counters() const;
 
+    // Whether libmpv has been found unavailable: takes over a background start that has
+    // finished, but never waits for one under way.
+    bool found_unavailable();
+
     // Whether the component polls mpv; it stops while nothing can change (paused, closed).
     bool polling() const { return tick_timer_.isActive(); }
 
@@ -91,6 +102,9 @@ signals:
     void picture_rendered();
     // The picture of the file opened last has been painted on the panel for the first time.
     void first_picture_shown();
+    // libmpv could not be brought up by a background start (emitted once, from the event
+    // loop, never from within a command); reason says why.
+    void unavailable(const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -108,12 +122,28 @@ private:
         void operator()(unsigned char* buffer) const;
     };
 
-    void create_player();
-    void create_render_context();
-    void observe_properties();
+    // A player ready for use: libmpv created with the component's options, its render
+    // context, the properties observed.
+    struct Player {
+        std::unique_ptr<mpv_handle, HandleDeleter> handle;
+        std::unique_ptr<mpv_render_context, RenderContextDeleter> render;
+    };
+    static Player start_player(const QByteArray& preload_path, std::uint64_t load_reply);
+    static void observe_properties(mpv_handle* handle);
+    static std::unique_ptr<mpv_render_context, RenderContextDeleter>
+    create_render_context(mpv_handle* handle);
+
+    void set_up_panel();
+    void start_ticking();
+
+    void use_player(Player player);
     void connect_callbacks();
+    bool player_ready();
+    void take_over_started_player();
+    std::uint64_t begin_preload(const std::string& path);
 
     void post_drain_events();
+    void post_render_update();
     void drain_events();
     void handle_event(const mpv_event& event);
     void handle_property(std::uint64_t id, const mpv_event_property& property);
@@ -160,6 +190,10 @@ private:
 
     std::unique_ptr<mpv_handle, HandleDeleter> mpv_;
     std::unique_ptr<mpv_render_context, RenderContextDeleter> render_;
+    // A background start: the worker and the player it brings up, until taken over.
+    std::future<Player> started_player_;
+    std::thread starter_;
+    bool unavailable_ = false;
     std::atomic<bool> events_posted_{false};
     std::atomic<bool> render_posted_{false};
     QTimer tick_timer_;

@@ -4,3 +4,7 @@ if(TEST platform_mpv_logging)
     set_tests_properties(platform_mpv_logging PROPERTIES
         ENVIRONMENT_MODIFICATION "QT_LOGGING_RULES=unset:;QT_LOGGING_CONF=unset:")
 endif()
+# It reads libmpv's own error texts (mpv_error_string) to compare with the log.
+if(TARGET platform_mpv_logging)
+    target_link_libraries(platform_mpv_logging PRIVATE PkgConfig::MPV)
+endif()

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cfenv>
@@ -59,7 +60,12 @@ template <typename State> int number(State state) {
 // A component with every event it raised, and what the picture showed at each position change.
 class VideoUnderTest {
 public:
-    VideoUnderTest() {
+    VideoUnderTest() { record_events(); }
+    explicit VideoUnderTest(MpvVideo::BackgroundStart start) : video(std::move(start)) {
+        record_events();
+    }
+
+    void record_events() {
         video.set_events({
             [this](OpenState old_state, OpenState new_state) {
                 events.push_back({Event::open_state, number(old_state), number(new_state), 0.0});
@@ -641,10 +647,14 @@ struct BadFile {
     QByteArray content; // empty name: the file does not exist
 };
 
-class MpvVideoRefuses : public ::testing::TestWithParam<std::tuple<BadFile, bool>> {};
+// How the bad file reaches mpv before its open: not at all, by preload(), or by the
+// background start's preload.
+enum class Ahead { nothing, preloaded, started_in_background };
+
+class MpvVideoRefuses : public ::testing::TestWithParam<std::tuple<BadFile, Ahead>> {};
 
 TEST_P(MpvVideoRefuses, NeverOpensAndStillOpensAGoodFileAfterwards) {
-    const auto& [bad_file, preloaded] = GetParam();
+    const auto& [bad_file, ahead] = GetParam();
     const QString path = scratch_dir() + "/" + bad_file.name;
     QFile::remove(path);
     if (!bad_file.content.isNull()) {
@@ -652,11 +662,17 @@ TEST_P(MpvVideoRefuses, NeverOpensAndStillOpensAGoodFileAfterwards) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bad_file.content);
     }
-    VideoUnderTest v;
+    std::optional<VideoUnderTest> under_test;
+    if (ahead == Ahead::started_in_background)
+        under_test.emplace(MpvVideo::BackgroundStart{path.toStdString()});
+    else
+        under_test.emplace();
+    VideoUnderTest& v = *under_test;
     v.video.set_file_name(path.toStdString());
-    if (preloaded) {
-        // A preload of it says nothing until the open asks.
+    if (ahead == Ahead::preloaded)
         v.video.preload(path.toStdString());
+    if (ahead != Ahead::nothing) {
+        // A preload of it says nothing until the open asks.
         run_for(500);
         EXPECT_TRUE(v.events.empty());
     }
@@ -697,11 +713,71 @@ INSTANTIATE_TEST_SUITE_P(
                           BadFile{"empty.avi", QByteArray("")},
                           BadFile{"notes.avi", QByteArray("<html><body>not a video</body></html>")},
                           BadFile{"truncated.avi", truncated_avi()}),
-        ::testing::Bool()),
+        ::testing::Values(Ahead::nothing, Ahead::preloaded, Ahead::started_in_background)),
     [](const auto& info) {
+        const Ahead ahead = std::get<1>(info.param);
         return QFileInfo(std::get<0>(info.param).name).baseName().toStdString() +
-               (std::get<1>(info.param) ? "_preloaded" : "");
+               (ahead == Ahead::preloaded               ? "_preloaded"
+                : ahead == Ahead::started_in_background ? "_started_in_background"
+                                                        : "");
     });
+
+// Built as the program builds it: libmpv brought up on a worker thread, which then preloads
+// the file while the caller goes on.
+TEST(MpvVideoBackgroundStart, PreloadsHiddenAndSilentThenOpensLikeAPreload) {
+    VideoUnderTest v(MpvVideo::BackgroundStart{test_video("intra.avi")});
+    int shown_signals = 0;
+    int unavailable_signals = 0;
+    QObject::connect(&v.video, &MpvVideo::first_picture_shown, [&] { ++shown_signals; });
+    QObject::connect(&v.video, &MpvVideo::unavailable, [&] { ++unavailable_signals; });
+    run_for(1000);
+    EXPECT_FALSE(v.video.found_unavailable());
+    EXPECT_TRUE(v.events.empty());
+    EXPECT_NE(v.video.open_state(), OpenState::open);
+    EXPECT_EQ(v.video.frame_count(), 0u);
+    EXPECT_EQ(v.video.grab().toImage().pixelColor(5, 5), QColor(Qt::black));
+    EXPECT_EQ(shown_signals, 0);
+
+    v.open(test_video("intra.avi"));
+    EXPECT_EQ(v.video.frame_count(), 300u);
+    ASSERT_GE(v.events.size(), 2u);
+    EXPECT_EQ(v.events[v.events.size() - 2].kind, Event::position);
+    EXPECT_EQ(v.events[v.events.size() - 2].new_value, 0);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
+    EXPECT_EQ(read_frame_number(v.video.grab().toImage()), 0);
+    EXPECT_EQ(shown_signals, 1);
+    v.seek_and_wait(120);
+    EXPECT_EQ(v.shown(), 120);
+    EXPECT_EQ(unavailable_signals, 0);
+}
+
+// Commands given at once, before the worker can have finished: the rate is kept for the
+// playback, the open waits for the player, and the file opened is the one asked for.
+TEST(MpvVideoBackgroundStart, CommandsRightAwayWaitForThePlayer) {
+    VideoUnderTest v(MpvVideo::BackgroundStart{test_video("intra.avi")});
+    v.video.set_rate(4.0);
+    v.video.play(); // nothing open: ignored
+    v.open(test_video("longgop.avi"));
+    EXPECT_EQ(v.video.frame_count(), 600u);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
+    v.video.play();
+    EXPECT_GT(measured_speed(v), 2.5);
+    EXPECT_FALSE(v.video.found_unavailable());
+}
+
+// Destroyed while the worker is still at work, and after it has finished but before the
+// player was taken over (no event loop ran): each ends without a callback into a destroyed
+// component, and libmpv serves the next one as usual.
+TEST(MpvVideoBackgroundStart, EndsCleanlyWhateverTheWorkerHasGotTo) {
+    { MpvVideo video(MpvVideo::BackgroundStart{test_video("intra.avi")}); }
+    {
+        MpvVideo video(MpvVideo::BackgroundStart{test_video("intra.avi")});
+        QThread::msleep(1500);
+    }
+    VideoUnderTest v(MpvVideo::BackgroundStart{test_video("short.avi")});
+    v.open(test_video("short.avi"));
+    EXPECT_EQ(v.video.frame_count(), 25u);
+}
 
 } // namespace
 } // namespace quillon

@@ -4,3 +4,7 @@ if(TEST program_program_log)
         ENVIRONMENT_MODIFICATION "QT_LOGGING_RULES=unset:;QT_LOGGING_CONF=unset:"
         TIMEOUT 600 LABELS program)
 endif()
+# It reads libmpv's own error text (mpv_error_string) to compare with the program's log.
+if(TARGET program_program_log)
+    target_link_libraries(program_program_log PRIVATE PkgConfig::MPV)
+endif()

@@ -36,13 +36,12 @@ if(TEST program_accessibility_tree)
         FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
 endif()
 
-# A stand-in for libmpv whose player cannot be created, put before the real one with
-# LD_PRELOAD by the test of the program's "not installed" box.
-add_library(quillon_no_mpv SHARED ${CMAKE_CURRENT_LIST_DIR}/no_mpv.cpp)
-target_link_libraries(quillon_no_mpv PRIVATE PkgConfig::MPV)
+# Broken copies of libmpv (tests/platform/fake_libmpv.cmake), found before the real one
+# through LD_LIBRARY_PATH by the test of the program's "not installed" box.
 if(TARGET program_missing_video_library)
-    add_dependencies(program_missing_video_library quillon_no_mpv quillon-video)
+    add_dependencies(program_missing_video_library quillon_fake_libmpv_no_player
+        quillon_fake_libmpv_incomplete quillon_fake_libmpv_slow_no_player quillon-video)
     target_compile_definitions(program_missing_video_library PRIVATE
-        QUILLON_NO_MPV_LIBRARY="$<TARGET_FILE:quillon_no_mpv>")
+        QUILLON_FAKE_LIBMPV_DIR="${CMAKE_BINARY_DIR}/fake-libmpv")
     set_tests_properties(program_missing_video_library PROPERTIES TIMEOUT 120 LABELS program)
 endif()

@@ -1,5 +1,8 @@
-// The real program on a machine whose video library cannot be created: one box with the
-// "not installed" text and no title, then the program ends.
+// The real program on a machine whose video library is broken (a copy of libmpv.so.2 found
+// first through LD_LIBRARY_PATH, see tests/platform/fake_libmpv.cmake): one that cannot
+// create a player, one that lacks a function, and one that takes so long to fail that the
+// player's windows have come up meanwhile. Either way, in the end: one box with the "not
+// installed" text and no title, no window of the player, and the program ends after the box.
 
 #include "support/program_driver.h"
 
@@ -11,25 +14,35 @@ using namespace quillon::testing;
 
 namespace {
 
-TEST(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
+class MissingVideoLibrary : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     XvfbDisplay display;
     ProgramFolder folder;
     folder.add_program();
+    folder.write_notes({"00000_0"});
+    folder.write_file("video_no_codec.htm", "<html><body>Opening the video</body></html>");
     QProcessEnvironment environment = display.environment();
-    environment.insert("LD_PRELOAD", QUILLON_NO_MPV_LIBRARY);
+    environment.insert("LD_LIBRARY_PATH", QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/") + GetParam());
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
     program.start(folder.path() + "quillon-video", {});
     ASSERT_TRUE(program.waitForStarted());
 
+    // The one window left visible, once the player's windows (if they came) have gone.
     QString box;
     ASSERT_TRUE(wait_until(
         [&] {
             const ToolResult found = display.run("xdotool", {"search", "--onlyvisible", "--pid",
                                                              QString::number(program.processId())});
-            box = QString::fromUtf8(found.output).trimmed().section(u'\n', 0, 0);
-            return !box.isEmpty();
+            const QStringList windows =
+                QString::fromUtf8(found.output).split(u'\n', Qt::SkipEmptyParts);
+            if (windows.size() != 1)
+                return false;
+            box = windows.front();
+            const ToolResult name = display.run("xdotool", {"getwindowname", box});
+            return !QString::fromUtf8(name.output).contains("Quillon");
         },
         30s))
         << program.readAllStandardError().toStdString();
@@ -51,5 +64,8 @@ TEST(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     }
     EXPECT_EQ(program.exitCode(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(BrokenLibraries, MissingVideoLibrary,
+                         ::testing::Values("no_player", "incomplete", "slow_no_player"));
 
 } // namespace
