@@ -11,6 +11,7 @@
 #include "player/window_placement.h"
 
 #include <QLabel>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <optional>
@@ -63,8 +64,7 @@ void describe_notes_viewer(HtmlViewer& viewer) {
 Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
                          PlaybackCommands& playback, const QString& program_folder)
     : ToolWindowFrame(player_window), host_(host), playback_(playback),
-      program_folder_(program_folder), text_size_(base_text_size),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+      program_folder_(program_folder), text_size_(base_text_size) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
     setAutoFillBackground(true);
@@ -282,14 +282,20 @@ void Tnotes_form::reload_notes() {
     playback_.rebuild_note_index(html_view_->anchor_names().toStdString());
 }
 
+QPrinter& Tnotes_form::printer() {
+    if (!printer_)
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
 void Tnotes_form::print_notes() {
-    print_notes_with_dialog(this, *html_view_, *printer_, print_page_count_, header_lines_);
+    print_notes_with_dialog(this, *html_view_, printer(), print_page_count_, header_lines_);
 }
 
 void Tnotes_form::printer_setup() {
     // The printer, paper size and orientation chosen serve the next count and print; Cancel
     // leaves the printer as it was.
-    run_printer_setup(this, *printer_);
+    run_printer_setup(this, printer());
 }
 
 void Tnotes_form::copy_all_text() {

@@ -11,11 +11,11 @@
 #include "player/playback_commands.h"
 #include "player/player_window_commands.h"
 
-#include <QPrinter>
 #include <QStringList>
 #include <memory>
 
 class QLabel;
+class QPrinter;
 
 namespace quillon {
 
@@ -43,6 +43,10 @@ public:
     QString program_folder() const override { return program_folder_; }
     const QString& current_page_path() const { return current_page_path_; }
     int text_size() const { return text_size_; }
+    // The printer that printing and printer setup share, built when first asked for: building
+    // it loads the print system and asks the print server for its printers, which playback
+    // never needs. What printer setup chose stays with it for the prints that follow.
+    QPrinter& printer();
 
     // Loads program_folder + file_name (which may end in "#anchor"); a missing file throws
     // UserError after current_page_path has taken the new path.

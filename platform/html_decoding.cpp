@@ -9,6 +9,18 @@
 namespace quillon {
 namespace {
 
+// The names of windows-1252, which this file decodes itself (8859-1 and ASCII are read as
+// windows-1252, as browsers do).
+bool names_windows_1252(const QByteArray& label) {
+    static const QList<QByteArray> names = {
+        "windows-1252", "cp1252",         "x-cp1252", "latin1",     "l1",
+        "iso-8859-1",   "iso8859-1",      "iso88591", "iso_8859-1", "iso_8859-1:1987",
+        "iso-ir-100",   "csisolatin1",    "cp819",    "ibm819",     "ascii",
+        "us-ascii",     "ansi_x3.4-1968", "iso-ir-6", "iso646-us",  "csascii",
+        "us",           "cp367",          "ibm367"};
+    return names.contains(label);
+}
+
 // The scan follows the pre-scan of the HTML standard, over the whole page rather than its
 // first 1,024 bytes: a declaration further down is still honoured, as browsers do when their
 // parser meets it later.
@@ -166,7 +178,9 @@ private:
         if (charset.startsWith("utf-16") || charset == "unicode" || charset == "ucs-2" ||
             charset == "unicodefffe" || charset == "csunicode" || charset == "iso-10646-ucs-2")
             return QByteArray("utf-8");
-        if (!QStringDecoder(charset.constData()).isValid() &&
+        // The names decoded here need no converter of ICU's: asking ICU about one loads its
+        // converter tables.
+        if (!names_windows_1252(charset) && !QStringDecoder(charset.constData()).isValid() &&
             !QStringDecoder(normalised_iso_label(charset).constData()).isValid())
             return std::nullopt; // an unknown name counts as none: the next META may do
         return charset;
@@ -228,16 +242,6 @@ private:
     qsizetype pos_ = 0;
     bool aborted_ = false;
 };
-
-bool names_windows_1252(const QByteArray& label) {
-    static const QList<QByteArray> names = {
-        "windows-1252", "cp1252",         "x-cp1252", "latin1",     "l1",
-        "iso-8859-1",   "iso8859-1",      "iso88591", "iso_8859-1", "iso_8859-1:1987",
-        "iso-ir-100",   "csisolatin1",    "cp819",    "ibm819",     "ascii",
-        "us-ascii",     "ansi_x3.4-1968", "iso-ir-6", "iso646-us",  "csascii",
-        "us",           "cp367",          "ibm367"};
-    return names.contains(label);
-}
 
 std::optional<DecodedHtml> decode_by_byte_order_mark(const QByteArray& bytes) {
     const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);

@@ -591,6 +591,7 @@ void MpvVideo::drain_events() {
         handle_event(*event);
     }
     note_play_state();
+    report_drawn_frame();
 }
 
 void MpvVideo::handle_event(const mpv_event& event) {
@@ -846,6 +847,8 @@ void MpvVideo::render_picture() {
     if (std::exchange(first_frame_pending_, false))
         qCDebug(video_log) << "first frame rendered";
     update(QRect(QPoint(0, 0), picture_.size()));
+    drawn_frame_unreported_ = true;
+    report_drawn_frame();
     emit picture_rendered();
 }
 
@@ -898,6 +901,15 @@ void MpvVideo::release_stuck_seek() {
         seek_stage_ = SeekStage::none;
 }
 
+// While playing, a frame's picture and its position come within a millisecond of each other,
+// in either order. Reported as soon as both are here, the position's frame counter and slider
+// are painted in the same pass as the picture, not in a pass of their own at the next tick.
+void MpvVideo::report_drawn_frame() {
+    if (drawn_frame_unreported_ && play_state() == PlayState::playing && position_ &&
+        position_ != last_position_)
+        raise_position_change();
+}
+
 void MpvVideo::raise_position_change() {
     // While a seek is under way, the position is the target, not the frame on the screen.
     if (open_state_ != OpenState::open || seek_stage_ != SeekStage::none || !position_)
@@ -912,6 +924,7 @@ void MpvVideo::raise_position_change() {
     const double old_seconds = last_position_.value_or(0.0);
     const std::uint32_t old_frame = current_frame_;
     last_position_ = position_;
+    drawn_frame_unreported_ = false;
     current_frame_ = frame;
     seek_target_.reset();
     seek_unreported_ = false;

@@ -169,6 +169,7 @@ private:
     bool ticks_needed() const;
     void release_stuck_seek();
     void raise_position_change();
+    void report_drawn_frame();
     void raise_open_state_change();
     void raise_play_state_change();
     void raise_picture_size_change();
@@ -264,6 +265,8 @@ private:
     // A seek was asked for before the first frame of the file was drawn.
     bool first_frame_due_at_seek_ = false;
     bool first_picture_unshown_ = false;
+    // A frame drawn while playing whose position has not been reported yet.
+    bool drawn_frame_unreported_ = false;
     std::unique_ptr<unsigned char[], BufferDeleter> buffer_;
     std::size_t stride_ = 0;
     QImage picture_;

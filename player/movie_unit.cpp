@@ -6,6 +6,7 @@
 #include "player/player_texts.h"
 #include "player/position_slider.h"
 #include "player/slider_mapping.h"
+#include "player/status_line.h"
 #include "player/transport_button.h"
 #include "player/window_placement.h"
 
@@ -155,13 +156,11 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
 
     create_buttons();
 
-    status_bar_ = new QLabel(this);
+    status_bar_ = new StatusLine(this);
     QFont status_font(QStringLiteral("Arial"));
     status_font.setBold(true);
     status_font.setPixelSize(12);
     status_bar_->setFont(status_font);
-    status_bar_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    status_bar_->setTextFormat(Qt::PlainText);
     // No name of its own: it is its text, so that every change of it is announced.
     status_bar_->setAccessibleDescription(QStringLiteral("frame counter and status"));
     QPalette status_palette = status_bar_->palette();

@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
+#include "platform/printer_setup_dialog.h"
 #include "player/playback_controller.h"
 #include "player/player_window_commands.h"
 #include "support/program_driver.h"
@@ -16,13 +17,20 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -395,4 +403,48 @@ TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
     EXPECT_EQ(messages, QStringList{"ERROR\r\rCodec installation file is not available."});
     EXPECT_FALSE(quillon::testing::wait_until(
         [&] { return QFile::exists(odd.outside + "probe.ran"); }, std::chrono::seconds(2)));
+}
+
+// The printer is built at the first printer setup or print; what printer setup chose (the
+// paper and its orientation) is what the print that follows comes out on.
+TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
+    notes->load_notes_page("video_notes.htm");
+    QTimer::singleShot(50, [] {
+        auto* dialog = dynamic_cast<PrinterSetupDialog*>(QApplication::activeModalWidget());
+        if (!dialog) { // not the setup dialog: close it, the checks below fail
+            if (QApplication::activeModalWidget())
+                QApplication::activeModalWidget()->close();
+            return;
+        }
+        dialog->paper_box().setCurrentText(QPageSize::name(QPageSize::Letter));
+        dialog->landscape_button().setChecked(true);
+        dialog->accept();
+    });
+    menu->printer_setup_popup_entryClick();
+    EXPECT_EQ(notes->printer().pageLayout().pageSize().id(), QPageSize::Letter);
+    EXPECT_EQ(notes->printer().pageLayout().orientation(), QPageLayout::Landscape);
+
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QString pdf = out.filePath("notes.pdf");
+    notes->printer().setOutputFileName(pdf);
+    bool print_dialog_shown = false;
+    QTimer::singleShot(50, [&print_dialog_shown] {
+        QWidget* open = QApplication::activeModalWidget();
+        auto* dialog = dynamic_cast<QPrintDialog*>(open);
+        print_dialog_shown = dialog != nullptr;
+        if (dialog)
+            dialog->accept();
+        else if (open)
+            open->close();
+    });
+    menu->print_popup_entryClick();
+    EXPECT_TRUE(print_dialog_shown);
+
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts \(letter\))")))
+        << text.toStdString();
 }

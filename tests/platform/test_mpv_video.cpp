@@ -138,6 +138,22 @@ private:
     }
 };
 
+// Calls back at every paint of the object it filters, before the paint.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(std::function<void()> on_paint) : on_paint_(std::move(on_paint)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            on_paint_();
+        return false;
+    }
+
+private:
+    std::function<void()> on_paint_;
+};
+
 TEST(FrameAtPosition, RoundsHalvesToEvenWhateverTheRoundingMode) {
     struct Case {
         std::uint32_t frames;
@@ -405,6 +421,32 @@ TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
     ASSERT_TRUE(wait_until([&] { return v.video.current_frame() > after_seek; }));
     EXPECT_EQ(v.video.play_state(), PlayState::playing);
     EXPECT_EQ(v.last_play_state(), PlayState::playing);
+}
+
+// While playing, a frame's position is reported as soon as its picture and its position are
+// both there, not at the next tick: whoever shows the position (the frame counter, the slider)
+// then draws it in the same pass as the picture, and both show the same frame.
+TEST(MpvVideo, WhilePlayingEachPictureIsPaintedWithItsPositionReported) {
+    VideoUnderTest v;
+    v.open(test_video("intra.avi"));
+    v.video.show();
+    int paints = 0;
+    int reported_with_picture = 0;
+    PaintWatcher watcher([&] {
+        const std::optional<int> shown = v.shown();
+        if (v.video.play_state() != PlayState::playing || !shown || *shown == 0)
+            return;
+        ++paints;
+        reported_with_picture += v.last_position_frame() == shown;
+    });
+    v.video.installEventFilter(&watcher);
+    v.video.play();
+    ASSERT_TRUE(wait_until([&] { return paints >= 40; }, 10000)) << paints << " paints";
+    v.video.pause();
+    // The picture and the position come from two of libmpv's threads within a millisecond of
+    // each other; now and then a paint falls between them, at the tick nearly every one.
+    EXPECT_GE(reported_with_picture * 4, paints * 3)
+        << reported_with_picture << " of " << paints << " paints";
 }
 
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {

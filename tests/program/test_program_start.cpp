@@ -4,6 +4,7 @@
 
 #include "support/program_driver.h"
 
+#include <QFile>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -86,6 +87,23 @@ TEST_F(ProgramStart, CopiedProgramPlaysTheTutorialOfItsOwnFolder) {
     ASSERT_TRUE(stop) << "caption \"" << program->caption().toStdString() << "\"";
     EXPECT_GE(*stop, 12);
     EXPECT_LE(*stop, 17);
+}
+
+// Printing is loaded when the user first prints or sets up the printer, never at the start:
+// the print plugin, libcups and the print server's discovery stay out of a program that only
+// plays.
+TEST_F(ProgramStart, StartsWithoutLoadingThePrintSystem) {
+    const auto folder = make_tutorial(intra_video.name, notes);
+    const auto program = start_open(*folder);
+    ASSERT_TRUE(program);
+    ASSERT_EQ(program->wait_for_shown_frame(0), 0);
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->process_id()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    ASSERT_TRUE(mapped.contains("libQt6Core")) << "not the program's own mappings";
+    EXPECT_FALSE(mapped.contains("printsupport/")) << "a print plugin was loaded at the start";
+    EXPECT_FALSE(mapped.contains("libcups")) << "libcups was loaded at the start";
 }
 
 } // namespace
