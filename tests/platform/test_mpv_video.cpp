@@ -243,12 +243,9 @@ TEST(MpvVideo, TheLatestOpenWinsWhileOpeningAndWhileOpen) {
     EXPECT_EQ(v.last_open_state(), OpenState::open);
 }
 
-TEST(MpvVideo, APreloadedFileStaysHiddenAndSilentUntilItsOpenThenOpensAsUsual) {
-    VideoUnderTest v;
-    int shown_signals = 0;
-    QObject::connect(&v.video, &MpvVideo::first_picture_shown, [&] { ++shown_signals; });
-    v.video.preload(test_video("intra.avi"));
-    run_for(500);
+// A file loaded ahead of its open (intra.avi) shows nothing and reports nothing until the open;
+// then it opens as any file does, at frame 0, and seeks.
+void expect_hidden_until_opened_then_opens_as_usual(VideoUnderTest& v, const int& shown_signals) {
     EXPECT_TRUE(v.events.empty());
     EXPECT_NE(v.video.open_state(), OpenState::open);
     EXPECT_EQ(v.video.frame_count(), 0u);
@@ -265,6 +262,15 @@ TEST(MpvVideo, APreloadedFileStaysHiddenAndSilentUntilItsOpenThenOpensAsUsual) {
     EXPECT_EQ(shown_signals, 1);
     v.seek_and_wait(120);
     EXPECT_EQ(v.shown(), 120);
+}
+
+TEST(MpvVideo, APreloadedFileStaysHiddenAndSilentUntilItsOpenThenOpensAsUsual) {
+    VideoUnderTest v;
+    int shown_signals = 0;
+    QObject::connect(&v.video, &MpvVideo::first_picture_shown, [&] { ++shown_signals; });
+    v.video.preload(test_video("intra.avi"));
+    run_for(500);
+    expect_hidden_until_opened_then_opens_as_usual(v, shown_signals);
 }
 
 TEST(MpvVideo, AnOpenOfAnotherFileThanThePreloadedOneOpensThatFile) {
@@ -774,22 +780,7 @@ TEST(MpvVideoBackgroundStart, PreloadsHiddenAndSilentThenOpensLikeAPreload) {
     QObject::connect(&v.video, &MpvVideo::unavailable, [&] { ++unavailable_signals; });
     run_for(1000);
     EXPECT_FALSE(v.video.found_unavailable());
-    EXPECT_TRUE(v.events.empty());
-    EXPECT_NE(v.video.open_state(), OpenState::open);
-    EXPECT_EQ(v.video.frame_count(), 0u);
-    EXPECT_EQ(v.video.grab().toImage().pixelColor(5, 5), QColor(Qt::black));
-    EXPECT_EQ(shown_signals, 0);
-
-    v.open(test_video("intra.avi"));
-    EXPECT_EQ(v.video.frame_count(), 300u);
-    ASSERT_GE(v.events.size(), 2u);
-    EXPECT_EQ(v.events[v.events.size() - 2].kind, Event::position);
-    EXPECT_EQ(v.events[v.events.size() - 2].new_value, 0);
-    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
-    EXPECT_EQ(read_frame_number(v.video.grab().toImage()), 0);
-    EXPECT_EQ(shown_signals, 1);
-    v.seek_and_wait(120);
-    EXPECT_EQ(v.shown(), 120);
+    expect_hidden_until_opened_then_opens_as_usual(v, shown_signals);
     EXPECT_EQ(unavailable_signals, 0);
 }
 

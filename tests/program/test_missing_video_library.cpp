@@ -30,8 +30,13 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     program.start(folder.path() + "quillon-video", {});
     ASSERT_TRUE(program.waitForStarted());
 
-    // The one window left visible, once the player's windows (if they came) have gone.
+    // The one window left visible, once the player's windows (if they came) have gone: a
+    // window on its way out can be the only one for a moment, so the box is the one window
+    // that has a name, and an empty one. xprop shows an empty name as nothing after the "=".
+    const QRegularExpression empty_name(R"(^_NET_WM_NAME\(UTF8_STRING\) = (""|)$)",
+                                        QRegularExpression::MultilineOption);
     QString box;
+    QString text;
     ASSERT_TRUE(wait_until(
         [&] {
             const ToolResult found = display.run("xdotool", {"search", "--onlyvisible", "--pid",
@@ -41,17 +46,13 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
             if (windows.size() != 1)
                 return false;
             box = windows.front();
-            const ToolResult name = display.run("xdotool", {"getwindowname", box});
-            return !QString::fromUtf8(name.output).contains("Quillon");
+            text = QString::fromUtf8(
+                display.run("xprop", {"-id", box, "_NET_WM_NAME", "WM_NAME"}).output);
+            return empty_name.match(text).hasMatch();
         },
         30s))
+        << "last window seen: " << text.toStdString() << "\n"
         << program.readAllStandardError().toStdString();
-    const ToolResult names = display.run("xprop", {"-id", box, "_NET_WM_NAME", "WM_NAME"});
-    const QString text = QString::fromUtf8(names.output);
-    // xprop shows an empty name as nothing after the "=".
-    const QRegularExpression empty_name(R"(^_NET_WM_NAME\(UTF8_STRING\) = (""|)$)",
-                                        QRegularExpression::MultilineOption);
-    EXPECT_TRUE(empty_name.match(text).hasMatch()) << text.toStdString();
     EXPECT_FALSE(text.contains("Quillon")) << text.toStdString();
     EXPECT_FALSE(text.contains("quillon")) << text.toStdString();
 
