@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -407,20 +408,40 @@ TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
 
 // The printer is built at the first printer setup or print; what printer setup chose (the
 // paper and its orientation) is what the print that follows comes out on.
+// Answers the next modal window once it is open, however long it takes to come (a print
+// dialog can take a while on a busy machine); stops asking when it goes.
+class ModalAnswer {
+public:
+    explicit ModalAnswer(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* open = QApplication::activeModalWidget()) {
+                timer_.stop();
+                answer_(open);
+            }
+        });
+        timer_.start(20);
+    }
+
+private:
+    std::function<void(QWidget*)> answer_;
+    QTimer timer_;
+};
+
 TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
     notes->load_notes_page("video_notes.htm");
-    QTimer::singleShot(50, [] {
-        auto* dialog = dynamic_cast<PrinterSetupDialog*>(QApplication::activeModalWidget());
-        if (!dialog) { // not the setup dialog: close it, the checks below fail
-            if (QApplication::activeModalWidget())
-                QApplication::activeModalWidget()->close();
-            return;
-        }
-        dialog->paper_box().setCurrentText(QPageSize::name(QPageSize::Letter));
-        dialog->landscape_button().setChecked(true);
-        dialog->accept();
-    });
-    menu->printer_setup_popup_entryClick();
+    {
+        const ModalAnswer setup([](QWidget* open) {
+            auto* dialog = dynamic_cast<PrinterSetupDialog*>(open);
+            if (!dialog) { // not the setup dialog: close it, the checks below fail
+                open->close();
+                return;
+            }
+            dialog->paper_box().setCurrentText(QPageSize::name(QPageSize::Letter));
+            dialog->landscape_button().setChecked(true);
+            dialog->accept();
+        });
+        menu->printer_setup_popup_entryClick();
+    }
     EXPECT_EQ(notes->printer().pageLayout().pageSize().id(), QPageSize::Letter);
     EXPECT_EQ(notes->printer().pageLayout().orientation(), QPageLayout::Landscape);
 
@@ -429,16 +450,17 @@ TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
     const QString pdf = out.filePath("notes.pdf");
     notes->printer().setOutputFileName(pdf);
     bool print_dialog_shown = false;
-    QTimer::singleShot(50, [&print_dialog_shown] {
-        QWidget* open = QApplication::activeModalWidget();
-        auto* dialog = dynamic_cast<QPrintDialog*>(open);
-        print_dialog_shown = dialog != nullptr;
-        if (dialog)
-            dialog->accept();
-        else if (open)
-            open->close();
-    });
-    menu->print_popup_entryClick();
+    {
+        const ModalAnswer print([&print_dialog_shown](QWidget* open) {
+            auto* dialog = dynamic_cast<QPrintDialog*>(open);
+            print_dialog_shown = dialog != nullptr;
+            if (dialog)
+                dialog->accept();
+            else
+                open->close();
+        });
+        menu->print_popup_entryClick();
+    }
     EXPECT_TRUE(print_dialog_shown);
 
     QProcess info;
