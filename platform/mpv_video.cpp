@@ -782,6 +782,7 @@ void MpvVideo::handle_playback_restart() {
         return;
     }
     seek_stage_ = SeekStage::restarted;
+    ticks_at_restart_ = seek_ticks_;
 }
 
 // ---- Rendering ----
@@ -896,7 +897,10 @@ void MpvVideo::release_stuck_seek() {
     ++seek_ticks_;
     // A seek that mpv finished without a new frame (or one that never finishes) must not
     // hold the position back for good.
-    if ((seek_stage_ == SeekStage::restarted && seek_ticks_ > restart_grace_ticks) ||
+    // The grace counts from mpv's word that the seek is done: a slow seek (far into a long
+    // group of pictures) must still wait for its frame.
+    if ((seek_stage_ == SeekStage::restarted &&
+         seek_ticks_ - ticks_at_restart_ > restart_grace_ticks) ||
         seek_ticks_ > seek_timeout_ticks)
         seek_stage_ = SeekStage::none;
 }

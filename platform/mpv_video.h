@@ -244,6 +244,7 @@ private:
     std::uint64_t seeks_issued_ = 0;
     bool rendered_since_acknowledged_ = false;
     int seek_ticks_ = 0;
+    int ticks_at_restart_ = 0;
     std::optional<double> last_position_;
     // The frame that the last seek goes to, until its position has been reported.
     std::optional<std::uint32_t> seek_target_;
