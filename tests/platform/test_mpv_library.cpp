@@ -36,26 +36,26 @@ TEST(MpvLibrary, ThreadsAskingAtOnceGetTheOneLibraryOfTheProcess) {
     mpv.terminate_destroy(player);
 }
 
-TEST(MpvLibrary, ALibraryWithoutAFunctionIsRefusedNamingTheFunction) {
-    const std::string path = QUILLON_FAKE_LIBMPV_DIR "/incomplete/libmpv.so.2";
+// What the loader says when it refuses the library at path; empty when it takes it.
+std::string refusal_of(const std::string& path) {
     try {
         MpvLibrary library(path);
-        FAIL() << "a library without mpv_render_context_render was taken";
     } catch (const VideoUnavailable& failure) {
-        EXPECT_EQ(std::string(failure.what()), path + " has no function mpv_render_context_render");
+        return failure.what();
     }
+    return {};
+}
+
+TEST(MpvLibrary, ALibraryWithoutAFunctionIsRefusedNamingTheFunction) {
+    const std::string path = QUILLON_FAKE_LIBMPV_DIR "/incomplete/libmpv.so.2";
+    EXPECT_EQ(refusal_of(path), path + " has no function mpv_render_context_render");
 }
 
 TEST(MpvLibrary, AMissingLibraryIsRefusedWithTheLoadersReason) {
     const std::string path = QUILLON_FAKE_LIBMPV_DIR "/nowhere/libmpv.so.2";
-    try {
-        MpvLibrary library(path);
-        FAIL() << "a missing library was taken";
-    } catch (const VideoUnavailable& failure) {
-        const std::string text = failure.what();
-        EXPECT_EQ(text.rfind("cannot load " + path + ": ", 0), 0u) << text;
-        EXPECT_NE(text.find("No such file"), std::string::npos) << text;
-    }
+    const std::string text = refusal_of(path);
+    EXPECT_EQ(text.rfind("cannot load " + path + ": ", 0), 0u) << text;
+    EXPECT_NE(text.find("No such file"), std::string::npos) << text;
 }
 
 TEST(MpvLibrary, ACompleteLibraryGivesEveryFunction) {
