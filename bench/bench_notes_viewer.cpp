@@ -209,6 +209,7 @@ int main(int argc, char** argv) {
     if (app.arguments().contains(QStringLiteral("--broken-page-only"))) { // for a profiler
         quillon::HtmlViewer viewer;
         viewer.resize(330, 560);
+        viewer.show(); // as in the notes window, where the scroll bar comes with the page
         measure_broken_page(viewer, dir.filePath("broken_notes.htm"),
                             app.arguments().contains(QStringLiteral("--broken-page-bare")), 1);
         return 0;

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -195,7 +196,13 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     }
     setExtraSelections({});
     ensure_geometry();
-    setDocument(&doc);
+    {
+        // The view may take or drop its scroll bar for the new page while it takes it: that
+        // resize has no place of the reader's to keep (the caller places the new page), and
+        // keeping one would lay the whole page out at the old width, then again at the new.
+        const QScopedValueRollback<bool> not_keeping_position(keeping_position_, true);
+        setDocument(&doc);
+    }
     page_ = std::move(page); // the old page goes only now that the view has let go of it
     update_link_colours();
     ensure_layout();
