@@ -130,7 +130,7 @@ private:
     QPoint press_position_;
     std::pair<int, int> selection_at_press_; // the text cursor's anchor and position
     QSet<QString> visited_links_;
-    bool keeping_position_ = false; // resizes leave the view where it is
+    bool keeping_position_ = false; // while set, a width change keeps no reading place of its own
 };
 
 } // namespace quillon
