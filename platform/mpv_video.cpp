@@ -127,18 +127,14 @@ std::size_t aligned_size(std::size_t size) {
     return (size + buffer_alignment - 1) / buffer_alignment * buffer_alignment;
 }
 
-const MpvFunctions& libmpv() {
-    return mpv_library();
-}
-
 } // namespace
 
 void MpvVideo::HandleDeleter::operator()(mpv_handle* handle) const {
-    libmpv().terminate_destroy(handle);
+    mpv_library().terminate_destroy(handle);
 }
 
 void MpvVideo::RenderContextDeleter::operator()(mpv_render_context* context) const {
-    libmpv().render_context_free(context);
+    mpv_library().render_context_free(context);
 }
 
 void MpvVideo::BufferDeleter::operator()(unsigned char* buffer) const {
@@ -180,9 +176,9 @@ MpvVideo::~MpvVideo() {
         starter_.join();
     tick_timer_.stop();
     if (render_)
-        libmpv().render_context_set_update_callback(render_.get(), nullptr, nullptr);
+        mpv_library().render_context_set_update_callback(render_.get(), nullptr, nullptr);
     if (mpv_)
-        libmpv().set_wakeup_callback(mpv_.get(), nullptr, nullptr);
+        mpv_library().set_wakeup_callback(mpv_.get(), nullptr, nullptr);
     render_.reset();
     mpv_.reset();
     // A player never taken over goes with started_player_, which no callback reaches.
@@ -204,7 +200,7 @@ void MpvVideo::start_ticking() {
 // component's options and its render context, and the load of preload_path (unless empty)
 // with the reply tag the component expects.
 MpvVideo::Player MpvVideo::start_player(const QByteArray& preload_path, std::uint64_t load_reply) {
-    const MpvFunctions& mpv = libmpv();
+    const MpvFunctions& mpv = mpv_library();
     qCDebug(video_log) << "creating libmpv";
     Player player;
     player.handle.reset(mpv.create());
@@ -228,7 +224,7 @@ MpvVideo::Player MpvVideo::start_player(const QByteArray& preload_path, std::uin
 }
 
 void MpvVideo::observe_properties(mpv_handle* handle) {
-    const MpvFunctions& mpv = libmpv();
+    const MpvFunctions& mpv = mpv_library();
     mpv.observe_property(handle, observed_time_pos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv.observe_property(handle, observed_pause, "pause", MPV_FORMAT_FLAG);
     mpv.observe_property(handle, observed_eof_reached, "eof-reached", MPV_FORMAT_FLAG);
@@ -244,7 +240,7 @@ MpvVideo::create_render_context(mpv_handle* handle) {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context* context = nullptr;
-    if (libmpv().render_context_create(&context, handle, params) < 0 || !context)
+    if (mpv_library().render_context_create(&context, handle, params) < 0 || !context)
         throw VideoUnavailable("libmpv could not create a software render context");
     return std::unique_ptr<mpv_render_context, RenderContextDeleter>(context);
 }
@@ -297,7 +293,7 @@ void MpvVideo::take_over_started_player() {
 // once until that call has run. Set last, when nothing can fail any more, so that a
 // half-built component is never called back.
 void MpvVideo::connect_callbacks() {
-    libmpv().set_wakeup_callback(
+    mpv_library().set_wakeup_callback(
         mpv_.get(),
         [](void* context) {
             auto* self = static_cast<MpvVideo*>(context);
@@ -305,7 +301,7 @@ void MpvVideo::connect_callbacks() {
                 self->post_drain_events();
         },
         this);
-    libmpv().render_context_set_update_callback(
+    mpv_library().render_context_set_update_callback(
         render_.get(),
         [](void* context) {
             auto* self = static_cast<MpvVideo*>(context);
@@ -340,7 +336,7 @@ void MpvVideo::command(std::initializer_list<const char*> arguments, std::uint64
     keep_ticking();
     std::vector<const char*> list(arguments);
     list.push_back(nullptr);
-    libmpv().command_async(mpv_.get(), reply, list.data());
+    mpv_library().command_async(mpv_.get(), reply, list.data());
 }
 
 void MpvVideo::set_pause(bool paused) {
@@ -350,7 +346,7 @@ void MpvVideo::set_pause(bool paused) {
     int flag = paused ? 1 : 0;
     paused_ = paused;
     ++pause_sets_in_flight_;
-    libmpv().set_property_async(mpv_.get(), reply_pause_set, "pause", MPV_FORMAT_FLAG, &flag);
+    mpv_library().set_property_async(mpv_.get(), reply_pause_set, "pause", MPV_FORMAT_FLAG, &flag);
 }
 
 // The speed waits for nobody: it matters only once a file plays, and every start of play
@@ -359,7 +355,8 @@ void MpvVideo::set_speed(double speed) {
     if (!mpv_)
         return;
     keep_ticking();
-    libmpv().set_property_async(mpv_.get(), reply_speed_set, "speed", MPV_FORMAT_DOUBLE, &speed);
+    mpv_library().set_property_async(mpv_.get(), reply_speed_set, "speed", MPV_FORMAT_DOUBLE,
+                                     &speed);
 }
 
 void MpvVideo::seek_exact(double seconds) {
@@ -542,7 +539,7 @@ MpvVideo::FrameCounters MpvVideo::frame_counters() const {
         return {};
     const auto read = [this](const char* name) {
         std::int64_t value = -1;
-        if (libmpv().get_property(mpv_.get(), name, MPV_FORMAT_INT64, &value) < 0)
+        if (mpv_library().get_property(mpv_.get(), name, MPV_FORMAT_INT64, &value) < 0)
             return std::int64_t{-1};
         return value;
     };
@@ -585,7 +582,7 @@ void MpvVideo::drain_events() {
         return;
     keep_ticking();
     for (;;) {
-        const mpv_event* event = libmpv().wait_event(mpv_.get(), 0);
+        const mpv_event* event = mpv_library().wait_event(mpv_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         handle_event(*event);
@@ -678,10 +675,10 @@ void MpvVideo::follow_opening() {
     loaded_duration_.reset();
     loaded_fps_.reset();
     open_facts_missing_ = 2;
-    libmpv().get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_duration),
-                                "duration", MPV_FORMAT_DOUBLE);
-    libmpv().get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_fps),
-                                "container-fps", MPV_FORMAT_DOUBLE);
+    mpv_library().get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_duration),
+                                     "duration", MPV_FORMAT_DOUBLE);
+    mpv_library().get_property_async(mpv_.get(), tagged_reply(loads_requested_, reply_fps),
+                                     "container-fps", MPV_FORMAT_DOUBLE);
 }
 
 void MpvVideo::handle_load_reply(const mpv_event& event) {
@@ -791,7 +788,7 @@ void MpvVideo::render_update() {
     render_posted_ = false;
     if (!render_)
         return;
-    if (libmpv().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
+    if (mpv_library().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
         render_picture();
 }
 
@@ -823,7 +820,7 @@ void MpvVideo::render_picture() {
             {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
             {MPV_RENDER_PARAM_INVALID, nullptr},
         };
-        libmpv().render_context_render(render_.get(), params);
+        mpv_library().render_context_render(render_.get(), params);
         return;
     }
     ensure_picture_buffer(video_width_, video_height_);
@@ -842,7 +839,7 @@ void MpvVideo::render_picture() {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block_for_target_time},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (libmpv().render_context_render(render_.get(), params) < 0)
+    if (mpv_library().render_context_render(render_.get(), params) < 0)
         return;
     note_frame_rendered();
     if (std::exchange(first_frame_pending_, false))
