@@ -2,62 +2,153 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <memory>
 #include <unistd.h>
 
 namespace quillon {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
+// The path of a descriptor in the process's own table, through which the kernel tells where
+// the file it holds really lies and opens that same file again.
+QByteArray descriptor_link(int fd) {
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+// Where the file a descriptor holds lies now; empty when the kernel cannot say.
+QByteArray path_of_descriptor(int fd) {
+    const QByteArray link = descriptor_link(fd);
+    for (qsizetype capacity = PATH_MAX;; capacity *= 2) {
+        QByteArray target(capacity, Qt::Uninitialized);
+        const ssize_t length = ::readlink(link.constData(), target.data(), size_t(capacity));
+        if (length < 0)
+            return {};
+        if (length < capacity) {
+            target.truncate(length);
+            return target;
+        }
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
+}
 
-private:
-    int fd_;
-};
+// The real path of a folder, every symbolic link followed; empty when there is none.
+QByteArray real_folder(const QString& folder) {
+    if (folder.isEmpty())
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(QFile::encodeName(folder).constData(), nullptr), &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
 
-bool lies_inside(const QString& root, const QString& real) {
+bool lies_inside(const QByteArray& root, const QByteArray& real) {
     if (real == root)
         return true;
-    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
+    const QByteArray prefix = root.endsWith('/') ? root : root + '/';
     return real.startsWith(prefix);
+}
+
+FileKind kind_of(mode_t mode) {
+    if (S_ISREG(mode))
+        return FileKind::regular;
+    if (S_ISDIR(mode))
+        return FileKind::folder;
+    if (S_ISFIFO(mode))
+        return FileKind::named_pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::socket;
+    return FileKind::device; // character and block devices
 }
 
 } // namespace
 
-std::optional<QString> real_path_inside(const QString& folder, const QString& path) {
-    if (folder.isEmpty() || path.isEmpty())
-        return std::nullopt;
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString real = QFileInfo(QDir::cleanPath(path)).canonicalFilePath();
-    if (root.isEmpty() || real.isEmpty() || !lies_inside(root, real))
-        return std::nullopt;
-    return real;
+FileDescriptor::~FileDescriptor() {
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
-std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_bytes) {
-    if (path.isEmpty())
-        return std::nullopt;
-    // Opening without waiting: a named pipe would otherwise block until someone writes.
-    const FileDescriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+QString file_kind_text(FileKind kind) {
+    switch (kind) {
+    case FileKind::missing:
+        return QStringLiteral("nothing");
+    case FileKind::outside:
+        return QStringLiteral("a file outside the folder");
+    case FileKind::regular:
+        return QStringLiteral("a file");
+    case FileKind::folder:
+        return QStringLiteral("a folder");
+    case FileKind::named_pipe:
+        return QStringLiteral("a named pipe");
+    case FileKind::device:
+        return QStringLiteral("a device");
+    case FileKind::socket:
+        return QStringLiteral("a socket");
+    }
+    return QString();
+}
+
+// Opened with O_PATH: the name is followed to its file without opening that file for any
+// access, and the judgement comes from the descriptor alone. A file whose last name was
+// removed meanwhile counts as missing.
+OpenedFile open_judged(const QString& path, const std::optional<QByteArray>& root) {
+    OpenedFile file;
+    if (path.isEmpty() || (root && root->isEmpty()))
+        return file;
+    FileDescriptor opened(
+        ::open(QFile::encodeName(QDir::cleanPath(path)).constData(), O_PATH | O_CLOEXEC));
     struct stat status {};
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        status.st_size > max_bytes)
+    if (!opened.valid() || ::fstat(opened.get(), &status) != 0 || status.st_nlink == 0)
+        return file;
+    const QByteArray real = path_of_descriptor(opened.get());
+    if (real.isEmpty())
+        return file;
+    file.file_ = std::move(opened);
+    file.status_ = status;
+    file.real_path_ = QFile::decodeName(real);
+    file.kind_ = root && !lies_inside(*root, real) ? FileKind::outside : kind_of(status.st_mode);
+    return file;
+}
+
+OpenedFile open_file_inside(const QString& folder, const QString& path) {
+    return open_judged(path, real_folder(folder));
+}
+
+OpenedFile open_file(const QString& path) {
+    return open_judged(path, std::nullopt);
+}
+
+FileDescriptor OpenedFile::open_for_reading() const {
+    if (!is_regular())
+        return FileDescriptor();
+    // Opening the descriptor's own entry opens the file it holds, whatever its names are now.
+    FileDescriptor reading(::open(descriptor_link(file_.get()).constData(),
+                                  O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    struct stat status {};
+    if (!reading.valid() || ::fstat(reading.get(), &status) != 0 ||
+        status.st_dev != status_.st_dev || status.st_ino != status_.st_ino)
+        return FileDescriptor();
+    return reading;
+}
+
+std::optional<QByteArray> OpenedFile::read_all(qint64 max_bytes) const {
+    if (!is_regular() || size() > max_bytes)
+        return std::nullopt;
+    const FileDescriptor file = open_for_reading();
+    if (!file.valid())
         return std::nullopt;
     QByteArray content;
-    content.reserve(qsizetype(status.st_size));
+    content.reserve(qsizetype(size()));
     char buffer[65536];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
@@ -71,6 +162,17 @@ std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_byte
             return std::nullopt;
         content.append(buffer, qsizetype(got));
     }
+}
+
+std::optional<QString> real_path_inside(const QString& folder, const QString& path) {
+    const OpenedFile file = open_file_inside(folder, path);
+    if (file.kind() == FileKind::missing || file.kind() == FileKind::outside)
+        return std::nullopt;
+    return file.real_path();
+}
+
+std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_bytes) {
+    return open_file(path).read_all(max_bytes);
 }
 
 } // namespace quillon

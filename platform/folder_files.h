@@ -1,16 +1,76 @@
 #pragma once
-// Files named by pages and links of a tutorial folder, which may come from a stranger: where
-// a name really leads, and reading a file only when it is an ordinary file of bounded size.
+// Files named by pages and links of a tutorial folder, which may come from a stranger: a name
+// is opened first and judged on what was really opened (where it lies, what kind of file it
+// is), never checked by name and opened again, so that no change to the folder in between
+// leads anywhere else. Regular files are read only up to a bound.
 
 #include <QByteArray>
 #include <QString>
 #include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 namespace quillon {
 
-// The real path of an existing file or folder ("." and ".." and doubled separators taken out,
-// then symbolic links followed) when it lies inside folder or is folder itself; nullopt when
-// it is missing or leads anywhere else. An empty folder holds nothing.
+// A file descriptor, closed with its owner.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// What a name led to when it was opened.
+enum class FileKind { missing, outside, regular, folder, named_pipe, device, socket };
+
+// "a folder", "a named pipe", "a device", "a socket"; "a file" for a regular one, "nothing"
+// for a missing one and "a file outside the folder" for one outside.
+QString file_kind_text(FileKind kind);
+
+// A file or folder as it was opened: the descriptor holds the very file the name led to
+// (opened for no access yet, so that opening a device or named pipe does nothing), and
+// everything known of it comes from that descriptor. Renaming or replacing names along the
+// path afterwards changes nothing of it.
+class OpenedFile {
+public:
+    FileKind kind() const { return kind_; }
+    bool is_regular() const { return kind_ == FileKind::regular; }
+    // Where the opened file really lies, with every symbolic link followed; empty when it is
+    // missing.
+    const QString& real_path() const { return real_path_; }
+    qint64 size() const { return qint64(status_.st_size); }
+    // The whole content of a regular file of at most max_bytes; nullopt for anything else (a
+    // file outside the folder, a folder, a device, a named pipe or socket, a larger file).
+    std::optional<QByteArray> read_all(qint64 max_bytes) const;
+    // A descriptor open for reading on this very file (not found again by its name); invalid
+    // unless the file is a regular one inside the folder and may be read.
+    FileDescriptor open_for_reading() const;
+
+private:
+    friend OpenedFile open_judged(const QString& path, const std::optional<QByteArray>& root);
+    FileDescriptor file_; // opened with O_PATH
+    FileKind kind_ = FileKind::missing;
+    QString real_path_;
+    struct stat status_ {};
+};
+
+// Opens what path names ("." and ".." and doubled separators taken out first, then symbolic
+// links followed) and judges it: outside unless it really lies inside folder or is folder
+// itself. An empty folder holds nothing.
+OpenedFile open_file_inside(const QString& folder, const QString& path);
+// The same without a folder: a file anywhere.
+OpenedFile open_file(const QString& path);
+
+// The real path of an existing file or folder inside folder (or folder itself), judged on
+// what was opened as open_file_inside does; nullopt when it is missing or leads anywhere
+// else. This path is what goes to other programs.
 std::optional<QString> real_path_inside(const QString& folder, const QString& path);
 
 // The whole content of a regular file of at most max_bytes; nullopt for anything else (a

@@ -8,6 +8,7 @@
 #include "platform/html_decoding.h"
 #include "platform/layout_resolution.h"
 #include "platform/messages.h"
+#include "platform/page_pictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -117,17 +118,17 @@ void HtmlViewer::load_file(const QString& file, const QString& anchor) {
     if (file.isEmpty())
         return;
     const QFileInfo info(file);
-    const std::optional<QString> real = folder_.isEmpty() ? std::optional(info.absoluteFilePath())
-                                                          : real_path_inside(folder_, file);
-    if (!real || !QFileInfo(*real).isFile())
+    // Judged on what was opened, and read from that very file.
+    const OpenedFile opened =
+        folder_.isEmpty() ? open_file(info.absoluteFilePath()) : open_file_inside(folder_, file);
+    if (!opened.is_regular())
         throw UserError("Can't locate file: " + file);
+    if (opened.size() > max_file_bytes)
+        throw UserError("File too large: " + file);
     WaitCursor wait;
-    const std::optional<QByteArray> bytes = read_regular_file(*real, max_file_bytes);
-    if (!bytes) {
-        if (QFileInfo(*real).size() > max_file_bytes)
-            throw UserError("File too large: " + file);
+    const std::optional<QByteArray> bytes = opened.read_all(max_file_bytes);
+    if (!bytes)
         throw UserError("Can't locate file: " + file);
-    }
     const QString full_path = info.absoluteFilePath();
     const bool same_file = page_ && loaded_file_ == full_path;
     const int old_offset = scroll_offset();
@@ -162,6 +163,7 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     page->device = std::make_unique<LayoutResolutionDevice>(
         own_pixels_per_inch_ > 0 ? own_pixels_per_inch_ : pixels_per_inch());
     resource_folder_ = folder; // the import below already asks for style sheets
+    pictures_ = std::make_unique<PagePictures>();
 
     const ScannedHtml scanned = scan_html_anchors(html);
     page->names = unique_sorted_anchor_names(scanned.sites).join(u'\n');
@@ -366,17 +368,17 @@ QVariant HtmlViewer::loadResource(int type, const QUrl& name) {
     return report_errors_or(missing_resource(type), [&] { return load_resource(type, name); });
 }
 
+// Pictures, of files and of data addresses alike, are decoded within the page's budget.
 QVariant HtmlViewer::load_resource(int type, const QUrl& name) {
-    if (name.scheme().compare(u"data", Qt::CaseInsensitive) == 0)
-        return {}; // the document decodes data addresses itself
-    const std::optional<QByteArray> bytes = read_page_resource(name);
+    const std::optional<QByteArray> bytes =
+        is_data_address(name) ? data_address_content(name) : read_page_resource(name);
     if (!bytes)
         return missing_resource(type);
     if (type == QTextDocument::ImageResource) {
-        QImage image;
-        if (image.loadFromData(*bytes))
-            return image;
-        return missing_image();
+        if (!pictures_)
+            pictures_ = std::make_unique<PagePictures>();
+        const QImage image = pictures_->decode(*bytes);
+        return image.isNull() ? missing_image() : image;
     }
     if (type == QTextDocument::StyleSheetResource)
         return QString::fromUtf8(*bytes);
@@ -389,11 +391,8 @@ std::optional<QByteArray> HtmlViewer::read_page_resource(const QUrl& name) const
     const QString path = resource_path(name, resource_folder_);
     if (path.isEmpty())
         return std::nullopt;
-    const std::optional<QString> real =
-        real_path_inside(folder_.isEmpty() ? resource_folder_ : folder_, path);
-    if (!real)
-        return std::nullopt;
-    return read_regular_file(*real, max_file_bytes);
+    return open_file_inside(folder_.isEmpty() ? resource_folder_ : folder_, path)
+        .read_all(max_file_bytes);
 }
 
 void HtmlViewer::set_covered_link(const QString& link) {

@@ -19,6 +19,7 @@
 namespace quillon {
 
 class LayoutResolutionDevice;
+class PagePictures;
 
 // The file an image or style sheet of a page comes from: names relative to the page come
 // from the page's folder, and "\" in a name separates folders as "/" does. Empty for an
@@ -120,7 +121,8 @@ private:
 
     std::unique_ptr<Page> page_;
     QString folder_;
-    QString resource_folder_; // the folder of the page shown or being built
+    QString resource_folder_;                // the folder of the page shown or being built
+    std::unique_ptr<PagePictures> pictures_; // those of the page shown or being built
     QString loaded_file_;
     double print_scale_ = 1.0;
     int end_margin_ = 5;
