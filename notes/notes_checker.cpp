@@ -1,9 +1,11 @@
 #include "notes/notes_checker.h"
 
 #include "notes/link_commands.h"
+#include "platform/folder_files.h"
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
 #include "platform/html_viewer.h"
+#include "platform/page_pictures.h"
 #include "player/note_index.h"
 
 #include <QDir>
@@ -128,6 +130,8 @@ bool is_windows_program_name(const QString& path) {
 }
 
 struct ScannedPage {
+    FileKind kind = FileKind::missing;
+    bool too_large = false;
     bool readable = false;
     DecodedHtml decoded;
     QByteArray bytes;
@@ -135,11 +139,21 @@ struct ScannedPage {
     QSet<QString> folded_anchors;
 };
 
+// "64 MiB": sizes the player stops at.
+QString mebibytes(qint64 bytes) {
+    return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+}
+
+// What shows of a picture's name: data addresses can be megabytes long.
+QString picture_name(const QString& target) {
+    constexpr qsizetype shown = 40;
+    return target.size() <= shown ? target : target.left(shown) + QStringLiteral("...");
+}
+
 class TutorialChecker {
 public:
     TutorialChecker(const QString& folder, const VideoFacts& video)
-        : folder_(folder), canonical_folder_(QFileInfo(folder).canonicalFilePath() + u'/'),
-          video_(video) {}
+        : folder_(folder), video_(video) {}
 
     std::vector<NotesProblem> run() {
         check_companions();
@@ -155,10 +169,27 @@ private:
         problems_.push_back({file, line, message});
     }
 
+    // What the player finds where it opens a page or picture: judged on what was opened, as
+    // the player judges it. A name outside the folder as written counts as outside too.
+    FileKind kind_in_folder(const QString& path) const {
+        const QString clean = QDir::cleanPath(path);
+        if (!(clean + u'/').startsWith(QDir::cleanPath(folder_) + u'/'))
+            return FileKind::outside;
+        return open_file_inside(folder_, path).kind();
+    }
+
     void check_companions() {
         for (const QString& name : {notes_name, no_codec_name, help_name}) {
-            if (!QFileInfo(folder_ + name).isFile())
+            const FileKind kind = kind_in_folder(folder_ + name);
+            if (kind == FileKind::missing)
                 report(folder_ + name, 1, QStringLiteral("companion page is missing"));
+            else if (kind == FileKind::outside)
+                report(folder_ + name, 1,
+                       QStringLiteral("companion page lies outside the tutorial folder"));
+            else if (kind != FileKind::regular)
+                report(
+                    folder_ + name, 1,
+                    QStringLiteral("companion page is %1, not a file").arg(file_kind_text(kind)));
         }
         if (!video_.present)
             report(folder_ + video_name, 1, QStringLiteral("the video is missing"));
@@ -167,24 +198,21 @@ private:
                    QStringLiteral("the video cannot be opened; note frames are not checked"));
     }
 
-    // Inside the tutorial folder, both as written and with links followed.
-    bool inside_folder(const QString& path) const {
-        const QString clean = QDir::cleanPath(path);
-        if (!(clean + u'/').startsWith(QDir::cleanPath(folder_) + u'/'))
-            return false;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        return canonical.isEmpty() || (canonical + u'/').startsWith(canonical_folder_);
-    }
-
     const ScannedPage& scanned(const QString& path) {
         auto found = pages_.find(path);
         if (found != pages_.end())
             return *found;
         ScannedPage page;
-        QFile file(path);
-        if (QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly)) {
+        // Read as the player reads pages: what was opened, inside the folder, up to its limit.
+        const OpenedFile file = open_file_inside(folder_, path);
+        page.kind = file.kind();
+        page.too_large = file.is_regular() && file.size() > HtmlViewer::max_file_bytes;
+        std::optional<QByteArray> bytes;
+        if (!page.too_large)
+            bytes = file.read_all(HtmlViewer::max_file_bytes);
+        if (bytes) {
             page.readable = true;
-            page.bytes = file.readAll();
+            page.bytes = std::move(*bytes);
             page.decoded = decode_html(page.bytes);
             page.scan = scan_html_anchors(page.decoded.text);
             for (const AnchorSite& site : page.scan.sites)
@@ -196,7 +224,13 @@ private:
     void check_page(const QString& path) {
         const ScannedPage& page = scanned(path);
         if (!page.readable) {
-            if (QFileInfo(path).isFile())
+            // Pages that are missing, outside or no file at all were reported where they
+            // were named.
+            if (page.too_large)
+                report(path, 1,
+                       QStringLiteral("the page is larger than the player reads (%1)")
+                           .arg(mebibytes(HtmlViewer::max_file_bytes)));
+            else if (page.kind == FileKind::regular)
                 report(path, 1, QStringLiteral("the page cannot be read"));
             return;
         }
@@ -211,8 +245,9 @@ private:
         for (const SourceLink& link : references.links)
             check_link(path, page, link);
         const QString page_folder = QFileInfo(path).absolutePath();
+        PagePictures pictures;
         for (const SourceLink& image : references.images)
-            check_image(path, page_folder, image);
+            check_image(path, page_folder, image, pictures);
     }
 
     void check_anchor_cases(const QString& path, const ScannedPage& page) {
@@ -286,15 +321,22 @@ private:
     void check_page_link(const QString& path, const SourceLink& link, const QString& file_name) {
         const qsizetype hash = file_name.indexOf(u'#');
         const QString target = folder_ + file_name.left(hash);
-        if (!inside_folder(target)) {
+        const FileKind kind = kind_in_folder(target);
+        if (kind == FileKind::outside) {
             report(path, link.line,
                    QStringLiteral("link '%1' loads a page outside the tutorial folder")
                        .arg(link.target));
             return;
         }
-        if (!QFileInfo(target).isFile()) {
+        if (kind == FileKind::missing) {
             report(path, link.line,
                    QStringLiteral("link '%1' loads a page that does not exist").arg(link.target));
+            return;
+        }
+        if (kind != FileKind::regular) {
+            report(path, link.line,
+                   QStringLiteral("link '%1' loads %2, not a page")
+                       .arg(link.target, file_kind_text(kind)));
             return;
         }
         if (hash >= 0) {
@@ -311,28 +353,65 @@ private:
 
     void check_file_link(const QString& path, const SourceLink& link, const QString& target) {
         const QFileInfo info(target);
-        if (!inside_folder(target))
+        const FileKind kind = kind_in_folder(target);
+        if (kind == FileKind::outside)
             report(path, link.line,
                    QStringLiteral("link '%1' opens a file outside the tutorial folder")
                        .arg(link.target));
-        else if (!info.exists())
+        else if (kind == FileKind::missing)
             report(path, link.line,
                    QStringLiteral("link '%1' opens a file that does not exist").arg(link.target));
         else if (info.isFile() && (info.isExecutable() || is_windows_program_name(target)))
             report(path, link.line, QStringLiteral("link '%1' starts a program").arg(link.target));
     }
 
-    void check_image(const QString& path, const QString& page_folder, const SourceLink& image) {
-        const QString file = resource_path(QUrl(image.target), page_folder);
-        if (file.isEmpty() || !inside_folder(file))
+    // A picture as the viewer reads and decodes it, within the page's budget for pictures.
+    void check_image(const QString& path, const QString& page_folder, const SourceLink& image,
+                     PagePictures& pictures) {
+        const QUrl address(image.target);
+        const QString name = picture_name(image.target);
+        std::optional<QByteArray> bytes;
+        if (is_data_address(address)) {
+            bytes = data_address_content(address);
+        } else {
+            const QString file = resource_path(address, page_folder);
+            const FileKind kind = file.isEmpty() ? FileKind::outside : kind_in_folder(file);
+            if (kind == FileKind::outside)
+                report(path, image.line,
+                       QStringLiteral("image '%1' lies outside the tutorial folder").arg(name));
+            else if (kind == FileKind::missing)
+                report(path, image.line, QStringLiteral("image '%1' does not exist").arg(name));
+            else if (kind != FileKind::regular)
+                report(
+                    path, image.line,
+                    QStringLiteral("image '%1' is %2, not a file").arg(name, file_kind_text(kind)));
+            if (kind != FileKind::regular)
+                return;
+            const OpenedFile opened = open_file_inside(folder_, file);
+            if (opened.is_regular() && opened.size() > HtmlViewer::max_file_bytes) {
+                report(path, image.line,
+                       QStringLiteral("image '%1' is larger than the player reads (%2)")
+                           .arg(name, mebibytes(HtmlViewer::max_file_bytes)));
+                return;
+            }
+            bytes = opened.read_all(HtmlViewer::max_file_bytes);
+        }
+        if (!bytes)
+            return;
+        const PictureJudgement judgement = pictures.judge(*bytes);
+        if (!judgement.left_out.isEmpty())
             report(path, image.line,
-                   QStringLiteral("image '%1' lies outside the tutorial folder").arg(image.target));
-        else if (!QFileInfo(file).isFile())
-            report(path, image.line, QStringLiteral("image '%1' does not exist").arg(image.target));
+                   QStringLiteral("image '%1' is an SVG picture that names other files, which the "
+                                  "player leaves out: %2")
+                       .arg(name, judgement.left_out.join(QStringLiteral(", "))));
+        if (judgement.verdict == PictureVerdict::past_budget)
+            report(path, image.line,
+                   QStringLiteral("image '%1' does not fit in the page's %2 for decoded pictures; "
+                                  "the player shows it as missing")
+                       .arg(name, mebibytes(PagePictures::default_budget)));
     }
 
     QString folder_;
-    QString canonical_folder_;
     VideoFacts video_;
     std::vector<NotesProblem> problems_;
     QStringList pending_pages_;

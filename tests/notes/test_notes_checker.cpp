@@ -4,11 +4,15 @@
 #include "notes/notes_checker.h"
 #include "support/tutorial_folder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTextStream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace quillon {
 namespace {
@@ -160,6 +164,154 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
         c.make(tutorial);
         const auto problems = tutorial.check();
         ASSERT_EQ(problems.size(), 1u) << listed(problems);
+        EXPECT_EQ(problems[0].file, tutorial.folder.path() + c.file);
+        EXPECT_EQ(problems[0].line, c.line);
+        EXPECT_EQ(problems[0].message, c.message);
+    }
+}
+
+std::uint32_t crc32(QByteArrayView bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A small PNG file whose header says it is a picture of the given size: its pixels are
+// judged by the header alone.
+QByteArray png_claiming(QSize size) {
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    pixel.save(&buffer, "PNG");
+    const auto put = [&png](qsizetype at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = char(value >> (24 - 8 * i));
+    };
+    put(16, std::uint32_t(size.width())); // in IHDR, after the signature, length and type
+    put(20, std::uint32_t(size.height()));
+    put(29, crc32(QByteArrayView(png).sliced(12, 17)));
+    return png;
+}
+
+// Pages and pictures the player refuses or shows otherwise than named: the checker says
+// what they are, by the player's own rules.
+TEST(NotesChecker, SaysWhatThePlayerRefusesToReadOrShow) {
+    struct Case {
+        const char* name;
+        std::function<void(const CleanTutorial&)> make;
+        QString file;
+        int line;
+        QString message;
+    };
+    const auto image_line = [](QByteArray images, std::function<void(const CleanTutorial&)> make) {
+        return [=](const CleanTutorial& t) {
+            make(t);
+            t.replace_line("video_notes.htm", 7, "<p>" + images + "</p>");
+        };
+    };
+    const auto make_pipe = [](const CleanTutorial& t, const char* name) {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(t.folder.path() + name).constData(), 0600), 0);
+    };
+    const QByteArray svg_naming_a_file =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+        "width=\"20\" height=\"20\"><image width=\"20\" height=\"20\" "
+        "xlink:href=\"/nowhere/secret.png\"/></svg>";
+    const QByteArray svg_address = "data:image/svg+xml;base64," + svg_naming_a_file.toBase64();
+    const QString svg_refusal = "is an SVG picture that names other files, which the player "
+                                "leaves out: /nowhere/secret.png";
+    const QString budget_refusal = "does not fit in the page's 256 MiB for decoded pictures; "
+                                   "the player shows it as missing";
+    QByteArray bombs;
+    for (int i = 0; i < 24; ++i)
+        bombs += "<img src=\"bomb1.png?" + QByteArray::number(i) + "\">";
+    bombs += "<img src=\"bomb2.png\"><img src=\"bomb3.png\">";
+
+    std::vector<Case> cases = {
+        {"notes that lead outside",
+         [](const CleanTutorial& t) {
+             t.folder.remove("video_notes.htm");
+             QFile::link(QUILLON_SOURCE_DIR "/README.md", t.folder.path() + "video_notes.htm");
+         },
+         "video_notes.htm", 1, "companion page lies outside the tutorial folder"},
+        {"notes larger than the player reads",
+         [](const CleanTutorial& t) {
+             QFile notes(t.folder.path() + "video_notes.htm");
+             ASSERT_TRUE(notes.resize(200 * 1024 * 1024)); // sparse: never read
+         },
+         "video_notes.htm", 1, "the page is larger than the player reads (64 MiB)"},
+        {"help page that is a named pipe",
+         [=](const CleanTutorial& t) {
+             t.folder.remove("video_help.htm");
+             make_pipe(t, "video_help.htm");
+         },
+         "video_help.htm", 1, "companion page is a named pipe, not a file"},
+        {"help page that is a folder",
+         [](const CleanTutorial& t) {
+             t.folder.remove("video_help.htm");
+             QDir().mkdir(t.folder.path() + "video_help.htm");
+         },
+         "video_help.htm", 1, "companion page is a folder, not a file"},
+        {"page link to a named pipe",
+         [=](const CleanTutorial& t) {
+             make_pipe(t, "pipe.htm");
+             t.replace_line("video_notes.htm", 5, "<p><a href=\"_pipe.htm\">x</a></p>");
+         },
+         "video_notes.htm", 5, "link '_pipe.htm' loads a named pipe, not a page"},
+        {"image that is a folder", image_line("<img src=\"pictures\">", [](auto&) {}),
+         "video_notes.htm", 7, "image 'pictures' is a folder, not a file"},
+        {"image that is a named pipe",
+         image_line("<img src=\"pipe.png\">",
+                    [=](const CleanTutorial& t) { make_pipe(t, "pipe.png"); }),
+         "video_notes.htm", 7, "image 'pipe.png' is a named pipe, not a file"},
+        {"SVG picture naming a file",
+         image_line(
+             "<img src=\"named.svg\">",
+             [=](const CleanTutorial& t) { t.folder.write("named.svg", svg_naming_a_file); }),
+         "video_notes.htm", 7, "image 'named.svg' " + svg_refusal},
+        {"SVG picture in a data address naming a file",
+         image_line("<img src=\"" + svg_address + "\">", [](auto&) {}), "video_notes.htm", 7,
+         "image '" + QString::fromLatin1(svg_address.left(40)) + "...' " + svg_refusal},
+        {"pictures past the page's budget, one of them named often",
+         image_line(bombs,
+                    [](const CleanTutorial& t) {
+                        for (int i = 1; i <= 3; ++i)
+                            t.folder.write(QString("bomb%1.png").arg(i),
+                                           png_claiming({5600, 5600}) + QByteArray(i, '\0'));
+                    }),
+         "video_notes.htm", 7, "image 'bomb3.png' " + budget_refusal},
+        {"huge picture in a tiny file",
+         image_line("<img src=\"huge.png\">",
+                    [](const CleanTutorial& t) {
+                        t.folder.write("huge.png", png_claiming({100000, 100000}));
+                    }),
+         "video_notes.htm", 7, "image 'huge.png' " + budget_refusal},
+    };
+    // Devices can be made only with the privilege to make them (as CI has).
+    TutorialFolder probe;
+    const QByteArray device = QFile::encodeName(probe.path() + "null");
+    if (::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
+        cases.push_back(
+            {"image that is a device",
+             image_line("<img src=\"null.png\">",
+                        [](const CleanTutorial& t) {
+                            ::mknod(QFile::encodeName(t.folder.path() + "null.png").constData(),
+                                    S_IFCHR | 0600, makedev(1, 3));
+                        }),
+             "video_notes.htm", 7, "image 'null.png' is a device, not a file"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CleanTutorial tutorial;
+        c.make(tutorial);
+        const auto problems = tutorial.check();
+        EXPECT_EQ(problems.size(), 1u) << listed(problems);
+        if (problems.size() != 1)
+            continue;
         EXPECT_EQ(problems[0].file, tutorial.folder.path() + c.file);
         EXPECT_EQ(problems[0].line, c.line);
         EXPECT_EQ(problems[0].message, c.message);
