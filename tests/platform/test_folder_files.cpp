@@ -73,5 +73,41 @@ TEST_F(FolderFiles, ReadsOnlyRegularFilesUpToTheLimit) {
         EXPECT_FALSE(read_regular_file(path, 1 << 20)) << path.toStdString();
 }
 
+// What a name leads to, said from what was opened: every kind of file, and where it lies.
+TEST_F(FolderFiles, SaysWhatANameLedTo) {
+    const QString folder = root_.filePath("tutorial/");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe").constData(), 0600), 0);
+    const std::pair<QString, FileKind> cases[] = {
+        {"page.htm", FileKind::regular},
+        {"sub/near.htm", FileKind::regular},
+        {"sub", FileKind::folder},
+        {"pipe", FileKind::named_pipe},
+        {"missing.htm", FileKind::missing},
+        {"away/x.htm", FileKind::outside},
+        {"../elsewhere/x.htm", FileKind::outside},
+        {"../tutorial2/page.htm", FileKind::outside},
+    };
+    for (const auto& [name, kind] : cases)
+        EXPECT_EQ(open_file_inside(folder, folder + name).kind(), kind) << name.toStdString();
+    EXPECT_EQ(open_file_inside(folder, "/dev/null").kind(), FileKind::outside);
+    EXPECT_EQ(open_file("/dev/null").kind(), FileKind::device);
+    EXPECT_EQ(open_file_inside(folder, folder + "sub/near.htm").real_path(),
+              real_ + "tutorial/page.htm");
+    EXPECT_EQ(file_kind_text(FileKind::named_pipe), "a named pipe");
+}
+
+// Once opened, a file stays the file that was judged: its name replaced by a link to a file
+// outside, it still reads as itself.
+TEST_F(FolderFiles, AnOpenedFileIsNotFoundAgainByItsName) {
+    const QString folder = root_.filePath("tutorial/");
+    const OpenedFile opened = open_file_inside(folder, folder + "page.htm");
+    ASSERT_TRUE(opened.is_regular());
+    ASSERT_TRUE(QFile::remove(folder + "page.htm"));
+    write(root_.filePath("elsewhere/secret.htm"), "secret");
+    ASSERT_TRUE(QFile::link(root_.filePath("elsewhere/secret.htm"), folder + "page.htm"));
+    EXPECT_EQ(opened.read_all(100), std::optional<QByteArray>("content"));
+    EXPECT_EQ(open_file_inside(folder, folder + "page.htm").kind(), FileKind::outside);
+}
+
 } // namespace
 } // namespace quillon
