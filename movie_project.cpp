@@ -1,9 +1,12 @@
 // Quillon video: a player for one tutorial video with synchronised HTML notes. It plays
 // video_video.avi with the notes video_notes.htm of the tutorial folder: the folder named on
 // the command line (or the folder of a file named there), else the program's own folder.
-// With --check it checks the tutorial's notes pages instead of playing it.
+// With --check it checks the tutorial's notes pages instead of playing it; --new makes a
+// tutorial from a recording; --author adds the tools for writing the notes to the player.
 
 #include "app/flow.h"
+#include "app/interrupt_signals.h"
+#include "app/new_tutorial.h"
 #include "notes/notes_checker.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
@@ -76,6 +79,27 @@ int run_check(char* program_path, const QString& folder_argument) {
     }
 }
 
+// Making a tutorial shows no window either. An interruption (Ctrl+C) ends the conversion
+// and removes what was half made before the program ends as the signal asks.
+int run_new_tutorial(char* program_path, const quillon::CommandLine& command_line) {
+    quillon::InterruptSignals interrupts; // before any thread starts
+    int status = 1;
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qt_argc = 1;
+        char* qt_argv[] = {program_path, nullptr};
+        quillon::QuillonApplication app(qt_argc, qt_argv);
+        set_application_facts();
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        status = quillon::make_new_tutorial(
+            {command_line.new_folder, command_line.recording, own_folder()}, interrupts, out,
+            err);
+    }
+    interrupts.end_by_caught_signal();
+    return status;
+}
+
 // Without libmpv the program says so in a box of its own (and ends with status 1).
 void show_not_installed() {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
@@ -143,6 +167,8 @@ int main(int argc, char** argv) {
         return 2;
     case quillon::CommandLine::Action::check:
         return run_check(argv[0], command_line.folder);
+    case quillon::CommandLine::Action::new_tutorial:
+        return run_new_tutorial(argv[0], command_line);
     case quillon::CommandLine::Action::play:
         break;
     }
