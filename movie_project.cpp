@@ -4,6 +4,7 @@
 // With --check it checks the tutorial's notes pages instead of playing it; --new makes a
 // tutorial from a recording; --author adds the tools for writing the notes to the player.
 
+#include "app/author_mode.h"
 #include "app/flow.h"
 #include "app/interrupt_signals.h"
 #include "app/new_tutorial.h"
@@ -105,7 +106,7 @@ void show_not_installed() {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 
-int run_player(char* program_path, const QString& folder_argument) {
+int run_player(char* program_path, const QString& folder_argument, bool author) {
     // Qt sees no arguments of ours: a folder name could pass for one of its options.
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
@@ -127,6 +128,9 @@ int run_player(char* program_path, const QString& folder_argument) {
         new quillon::PlaybackStats(video_component); // owned by the video component
     // The player window takes the picture widget as its child.
     auto flow = std::make_unique<quillon::Flow>(video_component, video.release(), program_folder);
+    std::unique_ptr<quillon::AuthorMode> author_mode;
+    if (author)
+        author_mode = std::make_unique<quillon::AuthorMode>(*flow, program_folder);
 
     // Without libmpv the player's windows never show, or go before the box says so: gone,
     // not hidden, so that nothing (a late activation) can bring them back behind the box.
@@ -145,6 +149,7 @@ int run_player(char* program_path, const QString& folder_argument) {
         if (!video_unavailable)
             return status;
     }
+    author_mode.reset();
     flow.reset();
     show_not_installed();
     return 1;
@@ -172,5 +177,5 @@ int main(int argc, char** argv) {
     case quillon::CommandLine::Action::play:
         break;
     }
-    return run_player(argv[0], command_line.folder);
+    return run_player(argv[0], command_line.folder, command_line.author);
 }

@@ -269,7 +269,7 @@ void check_target(const QString& folder) {
     if (!info.exists() && !info.isSymLink())
         return;
     if (info.isDir() && !info.isSymLink() &&
-        QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System))
+        QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return;
     if (QFileInfo::exists(folder + u'/' + notes_name) ||
         QFileInfo::exists(folder + u'/' + video_name))
