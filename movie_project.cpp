@@ -94,8 +94,7 @@ int run_new_tutorial(char* program_path, const quillon::CommandLine& command_lin
         QTextStream out(stdout);
         QTextStream err(stderr);
         status = quillon::make_new_tutorial(
-            {command_line.new_folder, command_line.recording, own_folder()}, interrupts, out,
-            err);
+            {command_line.new_folder, command_line.recording, own_folder()}, interrupts, out, err);
     }
     interrupts.end_by_caught_signal();
     return status;

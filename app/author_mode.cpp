@@ -67,7 +67,9 @@ AuthorMode::AuthorMode(Flow& flow, const QString& program_folder)
     connect(go_to_frame_shortcut_, &QShortcut::activated, this,
             [this] { report_errors([this] { ask_for_frame(); }); });
 
-    flow_.movie_form().on_position_shown = [this] { show_anchor_name(); };
+    flow_.movie_form().on_position_shown = [this] {
+        show_anchor_name();
+    };
     reloader_.on_reloaded = [this](const QStringList& pages) {
         log_problems(pages);
         show_anchor_name();
@@ -118,10 +120,10 @@ void AuthorMode::ask_for_frame() {
     controller.pause();
     const std::int64_t last = controller.frame_count() - 1;
     bool chosen = false;
-    const int frame = QInputDialog::getInt(
-        &flow_.movie_form(), QStringLiteral("Go to frame"),
-        QStringLiteral("Frame number (0 to %1):").arg(last),
-        static_cast<int>(controller.current_frame()), 0, static_cast<int>(last), 1, &chosen);
+    const int frame = QInputDialog::getInt(&flow_.movie_form(), QStringLiteral("Go to frame"),
+                                           QStringLiteral("Frame number (0 to %1):").arg(last),
+                                           static_cast<int>(controller.current_frame()), 0,
+                                           static_cast<int>(last), 1, &chosen);
     if (chosen)
         go_to_frame(frame);
     flow_.movie_form().park_focus();

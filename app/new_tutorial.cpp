@@ -110,8 +110,8 @@ struct ToolRun {
 
 // Runs a program with its arguments (never through a shell), each line of its standard
 // output to on_line. A caught signal ends it and throws Interrupted.
-ToolRun run_tool(const QString& program, const QStringList& arguments,
-                 InterruptSignals& interrupts, std::chrono::milliseconds timeout,
+ToolRun run_tool(const QString& program, const QStringList& arguments, InterruptSignals& interrupts,
+                 std::chrono::milliseconds timeout,
                  const std::function<void(const QByteArray&)>& on_line = {}) {
     ToolRun run;
     if (program.isEmpty())
@@ -202,12 +202,12 @@ struct RecordingFacts {
 // What ffprobe tells of the recording; nothing when ffprobe is not installed.
 std::optional<RecordingFacts> probe_recording(const QString& recording,
                                               InterruptSignals& interrupts) {
-    const ToolRun run = run_tool(
-        QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
-        {"-v", "error", "-select_streams", "v:0", "-show_entries",
-         "format=format_name,duration:stream=codec_type,r_frame_rate,avg_frame_rate", "-of",
-         "json", "file:" + recording},
-        interrupts, probe_timeout);
+    const ToolRun run =
+        run_tool(QStandardPaths::findExecutable(QStringLiteral("ffprobe")),
+                 {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                  "format=format_name,duration:stream=codec_type,r_frame_rate,avg_frame_rate",
+                  "-of", "json", "file:" + recording},
+                 interrupts, probe_timeout);
     if (!run.started)
         return std::nullopt;
     const QJsonObject facts = QJsonDocument::fromJson(run.output).object();
@@ -229,8 +229,8 @@ std::optional<RecordingFacts> probe_recording(const QString& recording,
     const QString average = stream.value(QStringLiteral("avg_frame_rate")).toString();
     const std::optional<double> rate_number = rate_value(rate);
     const std::optional<double> average_number = rate_value(average);
-    recording_facts.constant_rate = rate_number && average_number &&
-                                    std::abs(*rate_number - *average_number) < 1e-6;
+    recording_facts.constant_rate =
+        rate_number && average_number && std::abs(*rate_number - *average_number) < 1e-6;
     recording_facts.rate = average_number ? average : rate_number ? rate : fallback_rate;
     recording_facts.duration =
         std::max(0.0, format.value(QStringLiteral("duration")).toString().toDouble());
@@ -256,8 +256,7 @@ void check_recording(const QString& recording) {
         throw Failure{QStringLiteral("'%1' is not an ordinary file").arg(recording)};
     QFile file(recording);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure{
-            QStringLiteral("cannot read '%1': %2").arg(recording, file.errorString())};
+        throw Failure{QStringLiteral("cannot read '%1': %2").arg(recording, file.errorString())};
 }
 
 // The new folder may not exist yet, or be empty; its parent must exist.
@@ -273,22 +272,21 @@ void check_target(const QString& folder) {
         return;
     if (QFileInfo::exists(folder + u'/' + notes_name) ||
         QFileInfo::exists(folder + u'/' + video_name))
-        throw Failure{QStringLiteral("'%1' already holds a tutorial: it is left as it is")
-                          .arg(folder)};
+        throw Failure{
+            QStringLiteral("'%1' already holds a tutorial: it is left as it is").arg(folder)};
     throw Failure{QStringLiteral("'%1' already exists: a new tutorial goes into a new or "
                                  "empty folder")
                       .arg(folder)};
 }
 
 // Copies the recording in chunks, stopping at a caught signal.
-void copy_recording(const QString& recording, const QString& target,
-                    InterruptSignals& interrupts) {
+void copy_recording(const QString& recording, const QString& target, InterruptSignals& interrupts) {
     QFile source(recording);
     QFile copy(target);
     if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
-        throw Failure{QStringLiteral("cannot copy '%1': %2")
-                          .arg(recording, source.isOpen() ? copy.errorString()
-                                                          : source.errorString())};
+        throw Failure{
+            QStringLiteral("cannot copy '%1': %2")
+                .arg(recording, source.isOpen() ? copy.errorString() : source.errorString())};
     while (!source.atEnd()) {
         if (interrupts.caught())
             throw Interrupted{};
@@ -307,9 +305,8 @@ void copy_recording(const QString& recording, const QString& target,
 
 // The encoders this ffmpeg has, from its list.
 QStringList ffmpeg_encoders(const QString& ffmpeg, InterruptSignals& interrupts) {
-    const ToolRun run =
-        run_tool(ffmpeg, {"-hide_banner", "-loglevel", "error", "-encoders"}, interrupts,
-                 probe_timeout);
+    const ToolRun run = run_tool(ffmpeg, {"-hide_banner", "-loglevel", "error", "-encoders"},
+                                 interrupts, probe_timeout);
     QStringList encoders;
     static const QRegularExpression line(QStringLiteral("^\\s*[VAS][.\\w]{5}\\s+(\\S+)"));
     for (const QByteArray& text : run.output.split('\n')) {
@@ -328,22 +325,22 @@ QStringList conversion_arguments(const QString& recording, const QString& target
         std::clamp(static_cast<int>(std::lround(rate_value(rate).value_or(10))), 1, 30);
     QStringList video;
     if (encoders.contains(QStringLiteral("libx264")))
-        video = {"-vf",  "crop=trunc(iw/2)*2:trunc(ih/2)*2",
-                 "-c:v", "libx264",
-                 "-preset", "veryfast",
-                 "-crf", "20",
-                 "-g", QString::number(key_frame_distance),
-                 "-bf", "0",
+        video = {"-vf",      "crop=trunc(iw/2)*2:trunc(ih/2)*2",
+                 "-c:v",     "libx264",
+                 "-preset",  "veryfast",
+                 "-crf",     "20",
+                 "-g",       QString::number(key_frame_distance),
+                 "-bf",      "0",
                  "-pix_fmt", "yuv420p"};
     else
         video = {"-c:v", "mjpeg", "-q:v", "3", "-pix_fmt", "yuvj420p"};
     const QStringList audio = encoders.contains(QStringLiteral("libmp3lame"))
                                   ? QStringList{"-c:a", "libmp3lame", "-q:a", "4"}
                                   : QStringList{"-c:a", "pcm_s16le"};
-    return QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-nostats",
-                       "-i", "file:" + recording, "-map", "0:v:0", "-map", "0:a:0?",
-                       "-fps_mode", "cfr", "-r", rate}
-           + video + audio + QStringList{"-progress", "pipe:1", "-y", "file:" + target};
+    return QStringList{"-nostdin", "-hide_banner",      "-loglevel", "error", "-nostats",
+                       "-i",       "file:" + recording, "-map",      "0:v:0", "-map",
+                       "0:a:0?",   "-fps_mode",         "cfr",       "-r",    rate} +
+           video + audio + QStringList{"-progress", "pipe:1", "-y", "file:" + target};
 }
 
 class ProgressLine {
@@ -378,13 +375,12 @@ private:
     bool shown_ = false;
 };
 
-void convert_recording(const QString& recording, const QString& target,
-                       const RecordingFacts& facts, InterruptSignals& interrupts,
-                       QTextStream& err) {
+void convert_recording(const QString& recording, const QString& target, const RecordingFacts& facts,
+                       InterruptSignals& interrupts, QTextStream& err) {
     const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
     if (ffmpeg.isEmpty())
-        throw Failure{QStringLiteral("converting '%1' needs ffmpeg: %2")
-                          .arg(recording, ffmpeg_advice)};
+        throw Failure{
+            QStringLiteral("converting '%1' needs ffmpeg: %2").arg(recording, ffmpeg_advice)};
     const QStringList arguments =
         conversion_arguments(recording, target, facts.rate, ffmpeg_encoders(ffmpeg, interrupts));
     err << "quillon-video: converting the recording to a constant "
@@ -397,10 +393,11 @@ void convert_recording(const QString& recording, const QString& target,
                        [&](const QByteArray& line) { progress.take(line); });
     }
     if (!run.started || run.exit_code != 0)
-        throw Failure{QStringLiteral("ffmpeg could not convert '%1'%2")
-                          .arg(recording, run.errors.isEmpty()
-                                              ? QString()
-                                              : ": " + QString::fromLocal8Bit(run.errors).trimmed())};
+        throw Failure{
+            QStringLiteral("ffmpeg could not convert '%1'%2")
+                .arg(recording, run.errors.isEmpty()
+                                    ? QString()
+                                    : ": " + QString::fromLocal8Bit(run.errors).trimmed())};
 }
 
 QByteArray read_starter_page(const QString& path) {
@@ -412,8 +409,7 @@ QByteArray read_starter_page(const QString& path) {
 
 void write_page(const QString& path, const QByteArray& content) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() ||
-        !file.flush())
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.flush())
         throw Failure{QStringLiteral("cannot write '%1': %2").arg(path, file.errorString())};
 }
 
@@ -423,8 +419,8 @@ struct MadeVideo {
     int frame_count = 0;
 };
 
-MadeVideo make_video(const QString& recording, const QString& target,
-                     InterruptSignals& interrupts, QTextStream& err) {
+MadeVideo make_video(const QString& recording, const QString& target, InterruptSignals& interrupts,
+                     QTextStream& err) {
     MadeVideo made;
     const std::optional<RecordingFacts> facts = probe_recording(recording, interrupts);
     if (!facts) {
@@ -451,8 +447,8 @@ MadeVideo make_video(const QString& recording, const QString& target,
     if (interrupts.caught())
         throw Interrupted{};
     if (!frames || *frames == 0)
-        throw Failure{QStringLiteral("the player cannot open the video made from '%1'")
-                          .arg(recording)};
+        throw Failure{
+            QStringLiteral("the player cannot open the video made from '%1'").arg(recording)};
     made.frame_count = static_cast<int>(std::min<std::uint32_t>(*frames, 99999));
     return made;
 }
@@ -473,8 +469,7 @@ void report_made(const NewTutorial& request, const MadeVideo& video, int sample_
     out << "  " << video_name << "     ";
     if (video.converted)
         out << "converted to a constant "
-            << QString::number(rate_value(video.rate).value_or(10), 'g', 6)
-            << " frames a second, ";
+            << QString::number(rate_value(video.rate).value_or(10), 'g', 6) << " frames a second, ";
     else
         out << "copied, ";
     out << video.frame_count << " frames (0 to " << video.frame_count - 1 << ")\n";
@@ -483,8 +478,8 @@ void report_made(const NewTutorial& request, const MadeVideo& video, int sample_
     out << "  video_no_codec.htm, video_help.htm   starter pages\n";
     out << "Write the notes with the player open:  quillon-video --author '" << request.folder
         << "'\n";
-    out << "Check the tutorial:                    quillon-video --check '" << request.folder
-        << "'" << Qt::endl;
+    out << "Check the tutorial:                    quillon-video --check '" << request.folder << "'"
+        << Qt::endl;
 }
 
 } // namespace

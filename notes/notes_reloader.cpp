@@ -43,7 +43,9 @@ NotesReloader::NotesReloader(Tnotes_form& notes, PlaybackCommands& playback)
     settle_.setSingleShot(true);
     settle_.setInterval(settle_time);
     connect(&settle_, &QTimer::timeout, this, [this] { reload_changed_pages(); });
-    const auto changed = [this] { settle_.start(); };
+    const auto changed = [this] {
+        settle_.start();
+    };
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, changed);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, changed);
     follow_.setInterval(follow_time);

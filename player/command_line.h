@@ -1,7 +1,7 @@
 #pragma once
 // The program's command line: quillon-video [--check | --author] [FOLDER | FILE],
-// quillon-video --new FOLDER RECORDING, --help, --version, in the GNU manner. A folder, or a file inside one, names the tutorial folder; without one
-// the program uses its own folder.
+// quillon-video --new FOLDER RECORDING, --help, --version, in the GNU manner. A folder, or a file
+// inside one, names the tutorial folder; without one the program uses its own folder.
 
 #include <QString>
 #include <QStringList>

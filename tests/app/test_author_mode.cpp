@@ -68,7 +68,9 @@ protected:
         video.will_open(1000);
         set_message_hooks({[this](const QString& text) { messages << text; },
                            [](const QString&) { return false; },
-                           [this](const QString& text) { messages << text; }});
+                           [this](const QString& text) {
+                               messages << text;
+                           }});
         flow = std::make_unique<Flow>(video, new QWidget, folder.path());
         author = std::make_unique<AuthorMode>(*flow, folder.path());
         Tmovie_form& form = flow->movie_form();

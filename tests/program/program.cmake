@@ -51,3 +51,9 @@ if(TEST program_new_tutorial)
     set_tests_properties(program_new_tutorial PROPERTIES
         FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
 endif()
+
+# The author mode of the built program under Xvfb.
+if(TEST program_author_mode)
+    set_tests_properties(program_author_mode PROPERTIES
+        FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
+endif()

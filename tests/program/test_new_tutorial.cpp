@@ -44,10 +44,10 @@ ProgramRun run_program(const QStringList& arguments,
 // A recording made with ffmpeg from its test source: filter sets the frames' times.
 void make_recording(const QString& path, int frames, const QString& timing) {
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f",
-                            "lavfi", "-i", "testsrc2=s=320x240:r=10", "-frames:v",
-                            QString::number(frames), "-vf", "setpts='" + timing + "'",
-                            "-fps_mode", "vfr", "-c:v", "libx264", path});
+    ffmpeg.start("ffmpeg",
+                 {"-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                  "testsrc2=s=320x240:r=10", "-frames:v", QString::number(frames), "-vf",
+                  "setpts='" + timing + "'", "-fps_mode", "vfr", "-c:v", "libx264", path});
     ASSERT_TRUE(ffmpeg.waitForFinished(120000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
 }
@@ -102,11 +102,10 @@ TEST_F(NewTutorial, ARecordingBecomesATutorialThatPassesTheCheckAndStopsAtItsSam
         EXPECT_TRUE(made.out.contains(c.converted ? "converted to a constant 10 frames a second"
                                                   : "copied"))
             << made.out.toStdString();
-        EXPECT_EQ(entries_of(folder->path()),
-                  QStringList({"video_help.htm", "video_no_codec.htm", "video_notes.htm",
-                               "video_video.avi"}));
-        EXPECT_EQ(entries_of(folder->parent_path()),
-                  QStringList({"new tutorial", QFileInfo(recording).fileName()}));
+        EXPECT_EQ(entries_of(folder->path()).join(u'|'),
+                  "video_help.htm|video_no_codec.htm|video_notes.htm|video_video.avi");
+        EXPECT_EQ(entries_of(folder->parent_path()).join(u'|'),
+                  "new tutorial|" + QFileInfo(recording).fileName());
         if (!c.converted) {
             EXPECT_TRUE(file_bytes(recording) == file_bytes(folder->path() + "video_video.avi"));
         }
@@ -118,12 +117,41 @@ TEST_F(NewTutorial, ARecordingBecomesATutorialThatPassesTheCheckAndStopsAtItsSam
         const std::optional<int> sample = sample_note(folder->path());
         ASSERT_TRUE(sample);
         EXPECT_GT(*sample, 5);
-        const auto program = start_open(*folder, folder->parent_path(), {folder->path()},
-                                        program_path);
+        const auto program =
+            start_open(*folder, folder->parent_path(), {folder->path()}, program_path);
         ASSERT_TRUE(program);
         program->key(QStringLiteral("space"));
         EXPECT_EQ(program->wait_for_paused_frame(*sample, 30s), *sample)
             << "caption \"" << program->caption().toStdString() << "\"";
+    }
+}
+
+// The converted video keeps the recording's frames at their numbers, and every frame is reached
+// exactly: a frame-numbered recording in another container shows the number of the frame
+// that the counter says.
+TEST_F(NewTutorial, AConvertedVideoShowsTheFrameTheCounterSays) {
+    const auto folder = empty_folder();
+    const QString recording = folder->parent_path() + "/numbered.mkv";
+    QProcess remux;
+    remux.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-i",
+                           QUILLON_BINARY_DIR "/test-videos/intra.avi", "-c", "copy", recording});
+    ASSERT_TRUE(remux.waitForFinished(60000) && remux.exitCode() == 0);
+    const ProgramRun made = run_program({"--new", folder->path(), recording});
+    ASSERT_EQ(made.exit_code, 0) << made.err.toStdString();
+    ASSERT_TRUE(made.out.contains("converted to a constant 10 frames a second, 300 frames"))
+        << made.out.toStdString();
+    const auto program = start_open(*folder, folder->parent_path(), {folder->path()}, program_path);
+    ASSERT_TRUE(program);
+    struct Step {
+        const char* key;
+        int frame;
+    };
+    for (const Step step : {Step{"End", 299}, Step{"Left", 298}, Step{"Prior", 278},
+                            Step{"Home", 0}, Step{"Next", 20}, Step{"Right", 21}}) {
+        SCOPED_TRACE(step.key);
+        program->key(QString::fromLatin1(step.key));
+        ASSERT_EQ(program->wait_for_paused_frame(step.frame, 10s), step.frame);
+        EXPECT_EQ(program->wait_for_shown_frame(step.frame), step.frame);
     }
 }
 
@@ -142,8 +170,9 @@ TEST_F(NewTutorial, RefusesToOverwriteATutorialAndSaysWhatToInstallWithoutFfmpeg
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.err.contains("needs ffmpeg") && run.err.contains("apt install ffmpeg"))
         << run.err.toStdString();
-    EXPECT_TRUE(entries_of(folder->path()).isEmpty());
-    EXPECT_EQ(entries_of(folder->parent_path()).size(), 3);
+    EXPECT_EQ(entries_of(folder->path()).join(u'|'), "");
+    EXPECT_EQ(entries_of(folder->parent_path()).join(u'|'),
+              "new tutorial|recording.avi|recording.mkv");
 
     run = run_program({"--new", folder->path(), avi}, no_ffmpeg);
     ASSERT_EQ(run.exit_code, 0) << run.err.toStdString();
@@ -154,13 +183,16 @@ TEST_F(NewTutorial, RefusesToOverwriteATutorialAndSaysWhatToInstallWithoutFfmpeg
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.err.contains("already holds a tutorial")) << run.err.toStdString();
     EXPECT_EQ(file_bytes(folder->path() + "video_notes.htm"), notes);
-    EXPECT_EQ(entries_of(folder->parent_path()).size(), 3);
+    EXPECT_EQ(entries_of(folder->parent_path()).join(u'|'),
+              "new tutorial|recording.avi|recording.mkv");
 
     // A recording that is no video makes nothing.
-    run = run_program({"--new", folder->parent_path() + "/other", folder->path() + "video_help.htm"});
+    run =
+        run_program({"--new", folder->parent_path() + "/other", folder->path() + "video_help.htm"});
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.err.contains("no video")) << run.err.toStdString();
-    EXPECT_EQ(entries_of(folder->parent_path()).size(), 3);
+    EXPECT_EQ(entries_of(folder->parent_path()).join(u'|'),
+              "new tutorial|recording.avi|recording.mkv");
 }
 
 // Whether any process still names the path on its command line (a converter left running).
@@ -202,7 +234,7 @@ TEST_F(NewTutorial, AnInterruptedConversionLeavesNothing) {
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitStatus(), QProcess::CrashExit) << "ended by the signal";
         EXPECT_TRUE(QString::fromLocal8Bit(process.readAllStandardError()).contains("interrupted"));
-        EXPECT_EQ(entries_of(parent), QStringList({"long.mkv"}));
+        EXPECT_EQ(entries_of(parent).join(u'|'), "long.mkv");
         EXPECT_TRUE(wait_until([&] { return !process_names(video); }, 5s)) << "ffmpeg still runs";
     }
 }
