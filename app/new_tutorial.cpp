@@ -308,7 +308,7 @@ QStringList ffmpeg_encoders(const QString& ffmpeg, InterruptSignals& interrupts)
     const ToolRun run = run_tool(ffmpeg, {"-hide_banner", "-loglevel", "error", "-encoders"},
                                  interrupts, probe_timeout);
     QStringList encoders;
-    static const QRegularExpression line(QStringLiteral("^\\s*[VAS][.\\w]{5}\\s+(\\S+)"));
+    const QRegularExpression line(QStringLiteral("^\\s*[VAS][.\\w]{5}\\s+(\\S+)"));
     for (const QByteArray& text : run.output.split('\n')) {
         const QRegularExpressionMatch match = line.match(QString::fromLatin1(text));
         if (match.hasMatch())
@@ -449,7 +449,7 @@ MadeVideo make_video(const QString& recording, const QString& target, InterruptS
     if (!frames || *frames == 0)
         throw Failure{
             QStringLiteral("the player cannot open the video made from '%1'").arg(recording)};
-    made.frame_count = static_cast<int>(std::min<std::uint32_t>(*frames, 99999));
+    made.frame_count = static_cast<int>(std::min<std::uint32_t>(*frames, INT32_MAX));
     return made;
 }
 

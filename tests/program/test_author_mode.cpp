@@ -48,6 +48,26 @@ TEST_F(AuthorModeProgram, SavedNotesShowWithoutARestartAtTheSameFrame) {
         << "caption \"" << program->caption().toStdString() << "\"";
 }
 
+// Ctrl+G, a key the player leaves unused, reaches the author mode through the key preview.
+TEST_F(AuthorModeProgram, CtrlGGoesToTheFrameTyped) {
+    auto folder = make_tutorial(intra_video.name, {"00000_0", "00040_0", "00100_0"});
+    const auto program =
+        start_open(*folder, folder->parent_path(), {"--author", folder->path()}, program_path);
+    ASSERT_TRUE(program);
+    program->key(QStringLiteral("ctrl+g"));
+    const ToolResult found = display().run(
+        "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Go to frame$"}, 20s);
+    ASSERT_TRUE(found.finished && found.exit_code == 0) << "no dialog";
+    const QString dialog = QString::fromLatin1(found.output.split('\n').first().trimmed());
+    display().run("xdotool", {"windowfocus", "--sync", dialog});
+    display().run("xdotool", {"key", "--window", dialog, "ctrl+a"});
+    display().run("xdotool", {"type", "--window", dialog, "250"});
+    display().run("xdotool", {"key", "--window", dialog, "Return"});
+    EXPECT_EQ(program->wait_for_paused_frame(250, 10s), 250)
+        << "caption \"" << program->caption().toStdString() << "\"";
+    EXPECT_EQ(program->wait_for_shown_frame(250), 250);
+}
+
 TEST_F(AuthorModeProgram, WithoutAuthorModeSavedNotesWaitForReload) {
     auto folder = make_tutorial(intra_video.name, {"00000_0", "00040_0", "00100_0"});
     const auto program = start_open(*folder, folder->parent_path(), {folder->path()}, program_path);
