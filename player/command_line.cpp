@@ -62,12 +62,14 @@ CommandLine parse_command_line(const QStringList& arguments) {
         } else if (argument == u"--version") {
             line.action = CommandLine::Action::version;
             return line;
-        } else if (argument == u"--check") {
-            line.action = CommandLine::Action::check;
+        } else if (argument == u"--check" || argument == u"--new") {
+            const auto action = argument == u"--check" ? CommandLine::Action::check
+                                                       : CommandLine::Action::new_tutorial;
+            if (line.action != CommandLine::Action::play && line.action != action)
+                return usage_error(QStringLiteral("--check and --new go one at a time"));
+            line.action = action;
         } else if (argument == u"--author") {
             line.author = true;
-        } else if (argument == u"--new") {
-            line.action = CommandLine::Action::new_tutorial;
         } else if (argument.startsWith(u"--")) {
             return usage_error(QStringLiteral("unrecognized option '%1'").arg(argument));
         } else {

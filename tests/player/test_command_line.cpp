@@ -47,6 +47,10 @@ TEST(CommandLine, ActionsAndUsageErrors) {
         {{"--new"}, Action::usage_error, {}, "--new needs a FOLDER to make and a RECORDING"},
         {{"--new", folder}, Action::usage_error, {}, "--new needs a RECORDING after the FOLDER"},
         {{"--new", folder, "a", "b"}, Action::usage_error, {}, "extra operand 'b'"},
+        {{"--new", "--check", folder, "a"},
+         Action::usage_error,
+         {},
+         "--check and --new go one at a time"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.arguments);
