@@ -1,9 +1,13 @@
 // Quillon video: a player for one tutorial video with synchronised HTML notes. It plays
 // video_video.avi with the notes video_notes.htm of the tutorial folder: the folder named on
 // the command line (or the folder of a file named there), else the program's own folder.
-// With --check it checks the tutorial's notes pages instead of playing it.
+// With --check it checks the tutorial's notes pages instead of playing it; --new makes a
+// tutorial from a recording; --author adds the tools for writing the notes to the player.
 
+#include "app/author_mode.h"
 #include "app/flow.h"
+#include "app/interrupt_signals.h"
+#include "app/new_tutorial.h"
 #include "notes/notes_checker.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
@@ -76,12 +80,32 @@ int run_check(char* program_path, const QString& folder_argument) {
     }
 }
 
+// Making a tutorial shows no window either. An interruption (Ctrl+C) ends the conversion
+// and removes what was half made before the program ends as the signal asks.
+int run_new_tutorial(char* program_path, const quillon::CommandLine& command_line) {
+    quillon::InterruptSignals interrupts; // before any thread starts
+    int status = 1;
+    {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        int qt_argc = 1;
+        char* qt_argv[] = {program_path, nullptr};
+        quillon::QuillonApplication app(qt_argc, qt_argv);
+        set_application_facts();
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        status = quillon::make_new_tutorial(
+            {command_line.new_folder, command_line.recording, own_folder()}, interrupts, out, err);
+    }
+    interrupts.end_by_caught_signal();
+    return status;
+}
+
 // Without libmpv the program says so in a box of its own (and ends with status 1).
 void show_not_installed() {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 
-int run_player(char* program_path, const QString& folder_argument) {
+int run_player(char* program_path, const QString& folder_argument, bool author) {
     // Qt sees no arguments of ours: a folder name could pass for one of its options.
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
@@ -103,6 +127,9 @@ int run_player(char* program_path, const QString& folder_argument) {
         new quillon::PlaybackStats(video_component); // owned by the video component
     // The player window takes the picture widget as its child.
     auto flow = std::make_unique<quillon::Flow>(video_component, video.release(), program_folder);
+    std::unique_ptr<quillon::AuthorMode> author_mode;
+    if (author)
+        author_mode = std::make_unique<quillon::AuthorMode>(*flow, program_folder);
 
     // Without libmpv the player's windows never show, or go before the box says so: gone,
     // not hidden, so that nothing (a late activation) can bring them back behind the box.
@@ -121,6 +148,7 @@ int run_player(char* program_path, const QString& folder_argument) {
         if (!video_unavailable)
             return status;
     }
+    author_mode.reset();
     flow.reset();
     show_not_installed();
     return 1;
@@ -143,8 +171,10 @@ int main(int argc, char** argv) {
         return 2;
     case quillon::CommandLine::Action::check:
         return run_check(argv[0], command_line.folder);
+    case quillon::CommandLine::Action::new_tutorial:
+        return run_new_tutorial(argv[0], command_line);
     case quillon::CommandLine::Action::play:
         break;
     }
-    return run_player(argv[0], command_line.folder);
+    return run_player(argv[0], command_line.folder, command_line.author);
 }

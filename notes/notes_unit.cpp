@@ -130,6 +130,12 @@ void Tnotes_form::load_current_page() {
         html_view_->load_file(program_folder_ + file_name.left(hash), file_name.mid(hash + 1));
 }
 
+void Tnotes_form::reload_shown_page() {
+    const QString file = html_view_->loaded_file();
+    if (!file.isEmpty())
+        html_view_->load_file(file);
+}
+
 void Tnotes_form::show_help_page() {
     quillon::show_help_page(*this);
 }

@@ -52,6 +52,9 @@ public:
     // UserError after current_page_path has taken the new path.
     void load_notes_page(const QString& file_name) override;
     void apply_text_size();
+    // Reads the page shown from the disk again and shows it at the same place (the notes
+    // index stays as it is); nothing when no file is shown. May throw UserError.
+    void reload_shown_page();
     void popup_options_menu(QPoint global_position);
     // Where show_options_menu opens the menu (screen coordinates).
     QPoint options_menu_position() const;

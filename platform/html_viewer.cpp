@@ -148,6 +148,10 @@ void HtmlViewer::load_file(const QString& file, const QString& anchor) {
     set_scroll_offset(same_file ? old_offset : 0);
 }
 
+QByteArray HtmlViewer::loaded_bytes() const {
+    return page_ && !loaded_file_.isEmpty() ? page_->bytes : QByteArray();
+}
+
 void HtmlViewer::load_html_lines(const QStringList& lines) {
     QString html;
     for (const QString& line : lines)

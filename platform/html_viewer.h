@@ -74,6 +74,8 @@ public:
     double print_scale() const { return print_scale_; }
     void set_print_scale(double scale);
     QString loaded_file() const { return loaded_file_; }
+    // The bytes of the file shown, as they were read; empty when no file is shown.
+    QByteArray loaded_bytes() const;
     bool shows_document() const { return page_ != nullptr; }
     // Top and bottom page margin in page pixels (5 as designed; the print header uses 0),
     // for the pages loaded from now on.

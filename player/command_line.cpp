@@ -28,6 +28,23 @@ QString tutorial_folder_of(const QString& argument) {
     return {};
 }
 
+// --new FOLDER RECORDING: the folder is made, so it is not looked up here.
+CommandLine new_tutorial_line(const QStringList& paths) {
+    if (paths.size() < 2)
+        return usage_error(paths.isEmpty()
+                               ? QStringLiteral("--new needs a FOLDER to make and a RECORDING")
+                               : QStringLiteral("--new needs a RECORDING after the FOLDER"));
+    if (paths.size() > 2)
+        return usage_error(QStringLiteral("extra operand '%1'").arg(paths.at(2)));
+    if (paths.at(0).isEmpty() || paths.at(1).isEmpty())
+        return usage_error(QStringLiteral("an empty name for the FOLDER or the RECORDING"));
+    CommandLine line;
+    line.action = CommandLine::Action::new_tutorial;
+    line.new_folder = QDir::cleanPath(QFileInfo(paths.at(0)).absoluteFilePath());
+    line.recording = QDir::cleanPath(QFileInfo(paths.at(1)).absoluteFilePath());
+    return line;
+}
+
 } // namespace
 
 CommandLine parse_command_line(const QStringList& arguments) {
@@ -45,14 +62,24 @@ CommandLine parse_command_line(const QStringList& arguments) {
         } else if (argument == u"--version") {
             line.action = CommandLine::Action::version;
             return line;
-        } else if (argument == u"--check") {
-            line.action = CommandLine::Action::check;
+        } else if (argument == u"--check" || argument == u"--new") {
+            const auto action = argument == u"--check" ? CommandLine::Action::check
+                                                       : CommandLine::Action::new_tutorial;
+            if (line.action != CommandLine::Action::play && line.action != action)
+                return usage_error(QStringLiteral("--check and --new go one at a time"));
+            line.action = action;
+        } else if (argument == u"--author") {
+            line.author = true;
         } else if (argument.startsWith(u"--")) {
             return usage_error(QStringLiteral("unrecognized option '%1'").arg(argument));
         } else {
             return usage_error(QStringLiteral("invalid option -- '%1'").arg(argument.mid(1)));
         }
     }
+    if (line.author && line.action != CommandLine::Action::play)
+        return usage_error(QStringLiteral("--author plays a tutorial: it goes with no other mode"));
+    if (line.action == CommandLine::Action::new_tutorial)
+        return new_tutorial_line(paths);
     if (paths.size() > 1)
         return usage_error(QStringLiteral("extra operand '%1'").arg(paths.at(1)));
     if (paths.isEmpty())
@@ -70,6 +97,8 @@ QString usage_text() {
     return QStringLiteral(
                "Usage: %1 [FOLDER | FILE]\n"
                "  or:  %1 --check [FOLDER | FILE]\n"
+               "  or:  %1 --author [FOLDER | FILE]\n"
+               "  or:  %1 --new FOLDER RECORDING\n"
                "Play a tutorial video with its synchronised notes.\n"
                "\n"
                "The tutorial folder holds video_video.avi, video_notes.htm and the companion\n"
@@ -78,12 +107,19 @@ QString usage_text() {
                "\n"
                "      --check    check the notes pages of the tutorial and print one line per\n"
                "                 problem, FILE:LINE: message, instead of playing it\n"
+               "      --author   play it with the tools for writing its notes: the anchor of\n"
+               "                 the frame shown, Ctrl+Shift+C copies it, Ctrl+G goes to a\n"
+               "                 frame, and saved notes show at once\n"
+               "      --new      make the tutorial folder FOLDER from the screen recording\n"
+               "                 RECORDING: its video (converted with ffmpeg to a constant\n"
+               "                 frame rate where it has none) and starter pages\n"
                "      --help     display this help and exit\n"
                "      --version  output version information and exit\n"
                "\n"
                "Exit status:\n"
                " 0  if OK (--check: no problems),\n"
-               " 1  if --check found problems, or the player could not start,\n"
+               " 1  if --check found problems, --new could not make the tutorial, or the\n"
+               "    player could not start,\n"
                " 2  if the command line was wrong or the tutorial could not be checked.\n")
         .arg(program_name);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The program's command line: quillon-video [--check] [FOLDER | FILE], --help, --version,
-// in the GNU manner. A folder, or a file inside one, names the tutorial folder; without one
-// the program uses its own folder.
+// The program's command line: quillon-video [--check | --author] [FOLDER | FILE],
+// quillon-video --new FOLDER RECORDING, --help, --version, in the GNU manner. A folder, or a file
+// inside one, names the tutorial folder; without one the program uses its own folder.
 
 #include <QString>
 #include <QStringList>
@@ -9,10 +9,15 @@
 namespace quillon {
 
 struct CommandLine {
-    enum class Action { play, check, help, version, usage_error };
+    enum class Action { play, check, new_tutorial, help, version, usage_error };
     Action action = Action::play;
+    // --author: the player with the tools for writing the notes.
+    bool author = false;
     // The tutorial folder, absolute and ending with "/"; empty: the program's own folder.
     QString folder;
+    // For new_tutorial: the folder to make (absolute, not looked up) and the recording.
+    QString new_folder;
+    QString recording;
     // For usage_error: what is wrong, without the program name in front.
     QString error;
 };

@@ -367,6 +367,8 @@ bool Tmovie_form::wait_for_video_component() {
 
 void Tmovie_form::active_movieOpenStateChange(OpenState, OpenState new_state) {
     event_sync_->open_state_change(new_state);
+    if (on_position_shown)
+        on_position_shown();
 }
 
 void Tmovie_form::active_moviePlayStateChange(PlayState, PlayState new_state) {
@@ -375,6 +377,8 @@ void Tmovie_form::active_moviePlayStateChange(PlayState, PlayState new_state) {
 
 void Tmovie_form::active_moviePositionChange() {
     event_sync_->position_change();
+    if (on_position_shown)
+        on_position_shown();
 }
 
 void Tmovie_form::active_moviePictureSizeChange(int width, int height) {

@@ -13,6 +13,7 @@
 #include <QMargins>
 #include <QWidget>
 #include <exception>
+#include <functional>
 
 class QAccessibleInterface;
 class QLabel;
@@ -79,6 +80,10 @@ public:
     void reset_focus_slider() override;
     void minimise_application() override;
     int scrollbox_client_height() const override;
+
+    // Called after the synchronisation rules have followed a new position of the video (also
+    // the first one, when it opens): what the window shows of the frame is up to date.
+    std::function<void()> on_position_shown;
 
 protected:
     bool event(QEvent* event) override;

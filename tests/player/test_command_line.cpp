@@ -39,6 +39,18 @@ TEST(CommandLine, ActionsAndUsageErrors) {
          {},
          "cannot open '" + folder + "missing': no such folder or file"},
         {{""}, Action::usage_error, {}, "the tutorial folder name is empty"},
+        {{"--author", folder}, Action::play, folder, {}},
+        {{"--author", "--check", folder},
+         Action::usage_error,
+         {},
+         "--author plays a tutorial: it goes with no other mode"},
+        {{"--new"}, Action::usage_error, {}, "--new needs a FOLDER to make and a RECORDING"},
+        {{"--new", folder}, Action::usage_error, {}, "--new needs a RECORDING after the FOLDER"},
+        {{"--new", folder, "a", "b"}, Action::usage_error, {}, "extra operand 'b'"},
+        {{"--new", "--check", folder, "a"},
+         Action::usage_error,
+         {},
+         "--check and --new go one at a time"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.arguments);
@@ -46,6 +58,19 @@ TEST(CommandLine, ActionsAndUsageErrors) {
         EXPECT_EQ(line.folder, c.folder) << c.arguments.join(' ').toStdString();
         EXPECT_EQ(line.error, c.error) << c.arguments.join(' ').toStdString();
     }
+}
+
+TEST(CommandLine, NewTakesTheFolderToMakeAndTheRecordingAsAbsolutePaths) {
+    TutorialFolder tutorial;
+    const QString old_folder = QDir::currentPath();
+    QDir::setCurrent(tutorial.path());
+    const CommandLine line = parse_command_line({"--new", "made/./", "--", "-rec.mkv"});
+    QDir::setCurrent(old_folder);
+    EXPECT_EQ(line.action, Action::new_tutorial) << line.error.toStdString();
+    EXPECT_EQ(line.new_folder, tutorial.path() + "made");
+    EXPECT_EQ(line.recording, tutorial.path() + "-rec.mkv");
+    EXPECT_FALSE(line.author);
+    EXPECT_TRUE(parse_command_line({"--author"}).author);
 }
 
 TEST(CommandLine, AFolderOrAFileInItNamesTheSameAbsoluteFolder) {

@@ -45,3 +45,15 @@ if(TARGET program_missing_video_library)
         QUILLON_FAKE_LIBMPV_DIR="${CMAKE_BINARY_DIR}/fake-libmpv")
     set_tests_properties(program_missing_video_library PROPERTIES TIMEOUT 120 LABELS program)
 endif()
+
+# Making tutorials from recordings (ffmpeg makes them in the test), checking and playing them.
+if(TEST program_new_tutorial)
+    set_tests_properties(program_new_tutorial PROPERTIES
+        FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
+endif()
+
+# The author mode of the built program under Xvfb.
+if(TEST program_author_mode)
+    set_tests_properties(program_author_mode PROPERTIES
+        FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
+endif()

@@ -1,7 +1,8 @@
 // Installing: `cmake --install` into a temporary prefix and `make install-built` with PREFIX
 // and DESTDIR put every file in its standard place; the desktop entry and the AppStream
 // metadata pass their validators, the metadata and the man page carry the build's version;
-// the installed program plays a tutorial named on its command line.
+// the installed program plays a tutorial named on its command line and makes new ones from the
+// installed starter pages.
 
 #include "support/program_driver.h"
 #include "support/test_temp.h"
@@ -21,6 +22,9 @@ const QStringList installed_files = {
     "share/icons/hicolor/scalable/apps/quillon-video.svg",
     "share/metainfo/com.quillon.QuillonVideo.metainfo.xml",
     "share/man/man1/quillon-video.1",
+    "share/quillon-video/video_notes.htm",
+    "share/quillon-video/video_no_codec.htm",
+    "share/quillon-video/video_help.htm",
 };
 
 QString file_text(const QString& path) {
@@ -110,6 +114,21 @@ TEST_F(Install, TheInstalledProgramPlaysTheTutorialNamedOnItsCommandLine) {
     ASSERT_TRUE(stop) << "caption \"" << program->caption().toStdString() << "\"";
     EXPECT_GE(*stop, 100);
     EXPECT_LE(*stop, 106);
+}
+
+// --new of the installed program takes the starter pages installed beside it.
+TEST_F(Install, TheInstalledProgramMakesATutorialFromTheInstalledStarterPages) {
+    const QString starter = prefix + "/share/quillon-video/video_help.htm";
+    QFile help(starter);
+    ASSERT_TRUE(help.open(QIODevice::Append));
+    help.write("<!-- installed -->\n");
+    help.close();
+    const QString folder = root.path() + "/made";
+    const ToolRun run = run_tool(prefix + "/bin/quillon-video",
+                                 {"--new", folder, QUILLON_BINARY_DIR "/test-videos/short.avi"});
+    ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
+    EXPECT_EQ(file_text(folder + "/video_help.htm"), file_text(starter));
+    EXPECT_TRUE(file_text(folder + "/video_notes.htm").contains("name=\"00000_0\""));
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+# The author mode's tests drive real key clicks through Qt's shortcut handling (QTest).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+target_link_libraries(app_author_mode PRIVATE Qt6::Test)
