@@ -28,8 +28,8 @@ constexpr std::uint64_t make_sock = 1ULL << 9;
 constexpr std::uint64_t make_fifo = 1ULL << 10;
 constexpr std::uint64_t make_block = 1ULL << 11;
 constexpr std::uint64_t make_sym = 1ULL << 12;
-constexpr std::uint64_t refer = 1ULL << 13;    // ABI 2
-constexpr std::uint64_t truncate = 1ULL << 14; // ABI 3
+constexpr std::uint64_t refer = 1ULL << 13;     // ABI 2
+constexpr std::uint64_t truncate = 1ULL << 14;  // ABI 3
 constexpr std::uint64_t ioctl_dev = 1ULL << 15; // ABI 5
 constexpr std::uint64_t bind_tcp = 1ULL << 0;   // ABI 4, network
 constexpr std::uint64_t connect_tcp = 1ULL << 1;
@@ -64,9 +64,9 @@ long restrict_self(int ruleset) {
 }
 } // namespace landlock
 
-constexpr std::uint64_t file_rights =
-    landlock::execute | landlock::write_file | landlock::read_file | landlock::truncate |
-    landlock::ioctl_dev;
+constexpr std::uint64_t file_rights = landlock::execute | landlock::write_file |
+                                      landlock::read_file | landlock::truncate |
+                                      landlock::ioctl_dev;
 
 std::uint64_t handled_file_system_rights(int abi) {
     std::uint64_t rights = (landlock::make_sym << 1) - 1; // ABI 1: execute .. make_sym
@@ -198,8 +198,8 @@ struct PlanBuilder {
 ConfinementPlan plan_confinement(const ConfinementInputs& inputs) {
     PlanBuilder builder{inputs.environment, {}};
     // The system: programs and libraries, its settings, fonts and themes, the kernel's views.
-    for (const char* system : {"/usr", "/lib", "/lib64", "/lib32", "/libx32", "/bin", "/sbin",
-                               "/opt"})
+    for (const char* system :
+         {"/usr", "/lib", "/lib64", "/lib32", "/libx32", "/bin", "/sbin", "/opt"})
         builder.add(system, PathAccess::read_execute);
     for (const char* system : {"/etc", "/proc", "/sys", "/run", "/var/cache/fontconfig",
                                "/var/lib/dbus", "/tmp/.X11-unix", "/tmp/.ICE-unix"})

@@ -12,9 +12,9 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QUrl>
-#include <cstdlib>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
@@ -65,8 +65,7 @@ bool is_restart_of_program(const LaunchRules& rules, const QString& real,
     if (program.isEmpty() || real != program)
         return false;
     const QStringList arguments = split_command_line(parameters);
-    return arguments.size() == 2 && arguments[0] == u"--" &&
-           !real_path(arguments[1]).isEmpty() &&
+    return arguments.size() == 2 && arguments[0] == u"--" && !real_path(arguments[1]).isEmpty() &&
            real_path(arguments[1]) == real_path(rules.tutorial_folder);
 }
 
@@ -322,10 +321,10 @@ std::unique_ptr<Launcher> confine_program(const QString& tutorial_folder, bool w
             return nullptr;
         }
     }
-    const ConfinementPlan plan = plan_confinement({QFile::encodeName(rules.tutorial_folder).toStdString(),
-                                                   QFile::encodeName(rules.program_file).toStdString(),
-                                                   QFile::encodeName(rules.print_folder).toStdString(),
-                                                   environment_variable});
+    const ConfinementPlan plan = plan_confinement(
+        {QFile::encodeName(rules.tutorial_folder).toStdString(),
+         QFile::encodeName(rules.program_file).toStdString(),
+         QFile::encodeName(rules.print_folder).toStdString(), environment_variable});
     const ConfinementResult result = confine_to(plan);
     const QString description = QString::fromStdString(describe(result, landlock_abi_version()));
     if (result == ConfinementResult::files_and_network)

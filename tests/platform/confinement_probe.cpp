@@ -5,6 +5,8 @@
 //   confinement_probe FOLDER write PATH     "written" or "refused"
 //   confinement_probe FOLDER connect PORT   "connected" or "refused" (to 127.0.0.1)
 //   confinement_probe FOLDER open TARGET    "opened" or "refused" (through the launcher)
+//   confinement_probe FOLDER print PATH     "delivered" or "refused": a PDF made in the
+//                                           private folder, written to PATH by the launcher
 //   confinement_probe FOLDER play FILE      "video WxH" or "no video" (libmpv, no rules of
 //                                           the program's own: only the kernel's)
 // The first line says what the confinement came to: "confined", "files only" or "not confined".
@@ -91,6 +93,20 @@ std::string play(const char* file) {
     return result;
 }
 
+// What printing to a file does when confined: the PDF is made in the private folder, and the
+// launcher writes it where the user chose.
+const char* print_to(const char* destination) {
+    quillon::Launcher* launcher = quillon::Launcher::installed();
+    if (!launcher)
+        return "refused";
+    const QString made = launcher->rules().print_folder + QStringLiteral("/print.pdf");
+    QFile file(made);
+    if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4 probe\n") < 0)
+        return "refused";
+    file.close();
+    return launcher->deliver_print(made, QFile::decodeName(destination)) ? "delivered" : "refused";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -112,6 +128,8 @@ int main(int argc, char** argv) {
         result = connect_to(argument);
     else if (action == "open")
         result = quillon::shell_open(QFile::decodeName(argument), QString()) ? "opened" : "refused";
+    else if (action == "print")
+        result = print_to(argument);
     else if (action == "play")
         result = play(argument);
     else

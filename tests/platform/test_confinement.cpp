@@ -5,6 +5,7 @@
 
 #include "platform/confinement.h"
 #include "platform/fake_desktop.h"
+#include "platform/launcher.h"
 #include "support/test_temp.h"
 
 #include <QDir>
@@ -12,8 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <netinet/in.h>
 #include <poll.h>
@@ -29,11 +30,9 @@ using testing::FakeDesktop;
 
 ConfinementPlan plan_with(std::map<std::string, std::string> environment) {
     return plan_confinement({"/home/u/tutorials/one/", "/usr/local/bin/quillon-video",
-                             "/run/user/1/quillon-print-x",
-                             [environment](const char* name) {
+                             "/run/user/1/quillon-print-x", [environment](const char* name) {
                                  const auto found = environment.find(name);
-                                 return found == environment.end() ? std::string()
-                                                                   : found->second;
+                                 return found == environment.end() ? std::string() : found->second;
                              }});
 }
 
@@ -96,8 +95,8 @@ TEST(ConfinementPlan, FollowsTheEnvironmentAndIgnoresRelativePaths) {
 
 TEST(ConfinementPlan, ConnectsOnlyToADisplayOnAnotherHost) {
     const std::pair<const char*, std::vector<std::uint16_t>> cases[] = {
-        {":0", {}},           {"unix:1", {}},       {"", {}},
-        {"localhost:10.0", {6010}}, {"host:2", {6002}}, {"host:x", {}},
+        {":0", {}},         {"unix:1", {}}, {"", {}}, {"localhost:10.0", {6010}},
+        {"host:2", {6002}}, {"host:x", {}},
     };
     for (const auto& [display, ports] : cases)
         EXPECT_EQ(plan_with({{"DISPLAY", display}}).tcp_connect_ports, ports) << display;
@@ -198,11 +197,61 @@ TEST_F(ConfinedProgram, TheLauncherOpensWhatTheFolderRulesAllowAndNothingElse) {
     ASSERT_EQ(calls.size(), 1);
     EXPECT_TRUE(calls[0].last().endsWith("page.htm")) << calls[0].join(' ').toStdString();
     desktop.forget_calls();
-    for (const QString& refused : {outside + "secret.txt", folder + "link-out.htm",
-                                   folder + "../outside/secret.txt", QStringLiteral("ftp://x/y"),
-                                   QStringLiteral("relative.htm")})
+    for (const QString& refused :
+         {outside + "secret.txt", folder + "link-out.htm", folder + "../outside/secret.txt",
+          QStringLiteral("ftp://x/y"), QStringLiteral("relative.htm")})
         EXPECT_EQ(probe("open", refused).result, "refused") << refused.toStdString();
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
+TEST_F(ConfinedProgram, PrintFilesReachTheChosenPlaceThroughTheLauncherOnly) {
+    EXPECT_EQ(probe("write", outside + "notes.pdf").result, "refused");
+    EXPECT_EQ(probe("print", outside + "notes.pdf").result, "delivered");
+    QFile printed(outside + "notes.pdf");
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll(), "%PDF-1.4 probe\n");
+}
+
+// The launcher's rules for print files, without the kernel.
+TEST(DeliverPrintFile, WritesOnlyAPrintFileOfThePrivateFolderAndNeverThroughALink) {
+    QTemporaryDir root(testing::test_temp_template(QStringLiteral("print")));
+    ASSERT_TRUE(root.isValid());
+    const QString base = root.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(base + "private") && QDir().mkpath(base + "chosen"));
+    const LaunchRules rules{base + "tutorial/", base + "program", base + "private"};
+    ASSERT_TRUE(testing::write_file(base + "chosen/target.txt", "keep"));
+    ASSERT_TRUE(QFile::link(base + "chosen/target.txt", base + "chosen/link.pdf"));
+    struct Case {
+        QString made;
+        QByteArray content;
+        QString destination;
+        bool delivered;
+    };
+    const Case cases[] = {
+        {base + "private/a.pdf", "%PDF-1.7 a", base + "chosen/a.pdf", true},
+        {base + "private/b.ps", "%!PS-Adobe b", base + "chosen/b.ps", true},
+        {base + "private/c.pdf", "#!/bin/sh c", base + "chosen/c.pdf", false},
+        {base + "d.pdf", "%PDF-1.7 d", base + "chosen/d.pdf", false},
+        {base + "private/e.pdf", "%PDF-1.7 e", base + "chosen/link.pdf", false},
+        {base + "private/f.pdf", "%PDF-1.7 f", "chosen/f.pdf", false},
+        {base + "private/g.pdf", "%PDF-1.7 g", base + "missing/g.pdf", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testing::write_file(c.made, c.content));
+        EXPECT_EQ(deliver_print_file(rules, c.made, c.destination), c.delivered)
+            << c.destination.toStdString();
+        QFile delivered(c.destination);
+        EXPECT_EQ(delivered.open(QIODevice::ReadOnly) && delivered.readAll() == c.content,
+                  c.delivered)
+            << c.destination.toStdString();
+        if (c.delivered) {
+            EXPECT_FALSE(QFile::exists(c.made)) << "a delivered file stays in the private folder";
+        }
+    }
+    EXPECT_TRUE(QFile::exists(base + "d.pdf")) << "a file outside the private folder was removed";
+    QFile target(base + "chosen/target.txt");
+    ASSERT_TRUE(target.open(QIODevice::ReadOnly));
+    EXPECT_EQ(target.readAll(), "keep");
 }
 
 // libmpv without any rule of the program's own: an EDL or playlist in the folder that names a
@@ -211,8 +260,12 @@ TEST_F(ConfinedProgram, AVideoNamingAFileOutsideOrAnAddressShowsNothing) {
     const QString video = QStringLiteral(QUILLON_TEST_VIDEO_DIR "/short.avi");
     ASSERT_TRUE(QFile::copy(video, outside + "outside.avi"));
     ASSERT_TRUE(QFile::copy(video, folder + "inside.avi"));
-    const auto edl = [](const QString& path) { return "# mpv EDL v0\n" + path.toUtf8() + "\n"; };
-    const auto playlist = [](const QString& entry) { return "#EXTM3U\n" + entry.toUtf8() + "\n"; };
+    const auto edl = [](const QString& path) {
+        return "# mpv EDL v0\n" + path.toUtf8() + "\n";
+    };
+    const auto playlist = [](const QString& entry) {
+        return "#EXTM3U\n" + entry.toUtf8() + "\n";
+    };
 
     // Named inside, they play: libmpv does follow them.
     ASSERT_TRUE(testing::write_file(folder + "edl-in.avi", edl(folder + "inside.avi")));
