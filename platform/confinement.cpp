@@ -164,20 +164,25 @@ struct PlanBuilder {
             rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
         }
     }
-    // The folder of a sanitizer's log_path=... in its options, so that its reports get written.
-    void add_sanitizer_log_folder(const char* variable) {
+    // The value of key=... in a sanitizer's options; empty when not given.
+    std::string sanitizer_option(const char* variable, std::string_view key) const {
         const std::string options = environment(variable);
-        constexpr std::string_view key = "log_path=";
         std::size_t at = options.find(key);
         while (at != std::string::npos && at != 0 && options[at - 1] != ':')
             at = options.find(key, at + 1);
         if (at == std::string::npos)
-            return;
+            return {};
         const std::size_t start = at + key.size();
-        const std::string path = options.substr(start, options.find(':', start) - start);
-        const std::size_t slash = path.rfind('/');
+        return options.substr(start, options.find(':', start) - start);
+    }
+    // The folder a sanitizer writes its reports to (log_path=), and its suppressions file,
+    // which it reads at the end.
+    void add_sanitizer_files(const char* variable) {
+        const std::string log_path = sanitizer_option(variable, "log_path=");
+        const std::size_t slash = log_path.rfind('/');
         if (slash != std::string::npos && slash > 0)
-            add(path.substr(0, slash), PathAccess::read_write);
+            add(log_path.substr(0, slash), PathAccess::read_write);
+        add(sanitizer_option(variable, "suppressions="), PathAccess::read);
     }
     // An X display on another host (":N" and "unix:N" are local sockets) is a TCP port.
     void add_display_port() {
@@ -245,7 +250,7 @@ ConfinementPlan plan_confinement(const ConfinementInputs& inputs) {
     builder.add(inputs.tutorial_folder, PathAccess::read);
     builder.add(inputs.print_folder, PathAccess::read_write);
     for (const char* sanitizer : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-        builder.add_sanitizer_log_folder(sanitizer);
+        builder.add_sanitizer_files(sanitizer);
     builder.add_display_port();
     return builder.plan;
 }

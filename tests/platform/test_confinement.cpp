@@ -68,7 +68,8 @@ TEST(ConfinementPlan, WritesOnlyDevicesPrintFilesAndSanitizerReports) {
     const ConfinementPlan plan =
         plan_with({{"HOME", "/home/u"},
                    {"ASAN_OPTIONS", "detect_leaks=1:log_path=/b/reports/asan:halt_on_error=1"},
-                   {"UBSAN_OPTIONS", "xlog_path=/not/this"}});
+                   {"UBSAN_OPTIONS", "xlog_path=/not/this"},
+                   {"LSAN_OPTIONS", "suppressions=/src/lsan.supp:print_suppressions=0"}});
     std::vector<std::string> written;
     for (const PathRule& rule : plan.paths) {
         if (rule.access == PathAccess::read_write || rule.access == PathAccess::device)
@@ -76,6 +77,7 @@ TEST(ConfinementPlan, WritesOnlyDevicesPrintFilesAndSanitizerReports) {
     }
     EXPECT_EQ(written, (std::vector<std::string>{"/dev", "/dev/shm", "/run/user/1/quillon-print-x",
                                                  "/b/reports"}));
+    EXPECT_EQ(access_to(plan, "/src/lsan.supp"), PathAccess::read);
 }
 
 TEST(ConfinementPlan, FollowsTheEnvironmentAndIgnoresRelativePaths) {
