@@ -9,6 +9,7 @@
 #include "app/interrupt_signals.h"
 #include "app/new_tutorial.h"
 #include "notes/notes_checker.h"
+#include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
 #include "platform/playback_stats.h"
@@ -169,12 +170,22 @@ int main(int argc, char** argv) {
     case quillon::CommandLine::Action::usage_error:
         write_to(stderr, quillon::usage_error_text(command_line.error));
         return 2;
-    case quillon::CommandLine::Action::check:
-        return run_check(argv[0], command_line.folder);
     case quillon::CommandLine::Action::new_tutorial:
+        // Made from the author's own recording, by the author's own ffmpeg: not confined.
         return run_new_tutorial(argv[0], command_line);
+    case quillon::CommandLine::Action::check:
     case quillon::CommandLine::Action::play:
         break;
     }
+    // Confined before Qt starts a thread: a hostile video or page that took hold of the
+    // program still reads nothing of the user's but the tutorial and connects nowhere.
+    const QString tutorial_folder = command_line.folder.isEmpty()
+                                        ? quillon::program_folder_of_executable()
+                                        : command_line.folder;
+    const bool checking = command_line.action == quillon::CommandLine::Action::check;
+    const std::unique_ptr<quillon::Launcher> launcher =
+        quillon::confine_program(tutorial_folder, !checking);
+    if (checking)
+        return run_check(argv[0], command_line.folder);
     return run_player(argv[0], command_line.folder, command_line.author);
 }

@@ -2,10 +2,12 @@
 
 #include "platform/errors.h"
 #include "platform/html_viewer.h"
+#include "platform/launcher.h"
 #include "platform/layout_resolution.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPrinter>
 #include <QTextDocument>
@@ -155,6 +157,44 @@ int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallbac
     return pages;
 }
 
+namespace {
+
+// A confined program cannot write where the user chose to print to: it prints into its
+// private folder, and the launcher writes the finished file to the chosen place.
+class PrintFileHandOver {
+public:
+    explicit PrintFileHandOver(QPrinter& printer)
+        : printer_(printer), launcher_(Launcher::installed()),
+          chosen_(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
+                                                                : QString()) {
+        if (!launcher_ || chosen_.isEmpty())
+            return;
+        made_ = launcher_->rules().print_folder + QStringLiteral("/print.pdf");
+        printer_.setOutputFileName(made_);
+    }
+    ~PrintFileHandOver() {
+        if (made_.isEmpty())
+            return;
+        printer_.setOutputFileName(chosen_);
+        QFile::remove(made_);
+    }
+    PrintFileHandOver(const PrintFileHandOver&) = delete;
+    PrintFileHandOver& operator=(const PrintFileHandOver&) = delete;
+
+    void deliver() {
+        if (!made_.isEmpty() && !launcher_->deliver_print(made_, chosen_))
+            throw UserError("The print file could not be written");
+    }
+
+private:
+    QPrinter& printer_;
+    Launcher* launcher_;
+    QString chosen_;
+    QString made_;
+};
+
+} // namespace
+
 void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
            const HeaderCallback& header) {
     if (!viewer.shows_document())
@@ -169,6 +209,7 @@ void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
     // Named after the title, or nothing for a page without one: never after the last job.
     printer.setDocName(viewer.document_title());
     HeaderViewer header_viewer(g, viewer.page_pixels_per_inch());
+    PrintFileHandOver hand_over(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw UserError("The printer could not start the print job");
@@ -185,6 +226,7 @@ void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw UserError("The printer could not finish the print job");
+    hand_over.deliver();
 }
 
 } // namespace quillon

@@ -1,5 +1,6 @@
 #include "platform/shell.h"
 
+#include "platform/launcher.h"
 #include "platform/logging.h"
 
 #include <QCoreApplication>
@@ -133,6 +134,9 @@ bool run_desktop_opener(const QString& opener, const QString& location,
 } // namespace
 
 bool shell_open(const QString& target, const QString& parameters) {
+    // A confined program cannot start anything outside: the launcher does, judging it anew.
+    if (Launcher* launcher = Launcher::installed())
+        return launcher->open(target, parameters);
     return shell_open_with(desktop_openers(), target, parameters);
 }
 

@@ -1,0 +1,340 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/launcher.h"
+
+#include "platform/confinement.h"
+#include "platform/folder_files.h"
+#include "platform/logging.h"
+#include "platform/shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QUrl>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillon {
+
+namespace {
+
+constexpr char open_request = 'o';
+constexpr char print_request = 'p';
+// A request holds two texts (a path or address and its parameters), each far below this.
+constexpr std::size_t max_request_bytes = 64 * 1024;
+constexpr qint64 max_print_file_bytes = qint64(4) * 1024 * 1024 * 1024;
+
+Launcher* the_launcher = nullptr;
+
+// --- judging ---------------------------------------------------------------------------------
+
+bool is_web_address(const QString& target) {
+    const QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+std::optional<QString> local_path_of(const QString& target) {
+    if (target.startsWith(u"file:", Qt::CaseInsensitive)) {
+        const QUrl url(target);
+        if (!url.isValid() || !url.isLocalFile())
+            return std::nullopt;
+        return url.toLocalFile();
+    }
+    if (QFileInfo(target).isAbsolute())
+        return target;
+    return std::nullopt;
+}
+
+QString real_path(const QString& path) {
+    return QFileInfo(path).canonicalFilePath();
+}
+
+// The program itself, asked to play the same tutorial folder: "-- <folder>".
+bool is_restart_of_program(const LaunchRules& rules, const QString& real,
+                           const QString& parameters) {
+    const QString program = real_path(rules.program_file);
+    if (program.isEmpty() || real != program)
+        return false;
+    const QStringList arguments = split_command_line(parameters);
+    return arguments.size() == 2 && arguments[0] == u"--" && !real_path(arguments[1]).isEmpty() &&
+           real_path(arguments[1]) == real_path(rules.tutorial_folder);
+}
+
+// --- the sockets -----------------------------------------------------------------------------
+
+void append_text(QByteArray& message, const QString& text) {
+    const QByteArray bytes = QFile::encodeName(text);
+    const auto size = std::uint32_t(bytes.size());
+    message.append(reinterpret_cast<const char*>(&size), sizeof size);
+    message.append(bytes);
+}
+
+std::optional<QString> take_text(const QByteArray& message, qsizetype& at) {
+    std::uint32_t size = 0;
+    if (message.size() - at < qsizetype(sizeof size))
+        return std::nullopt;
+    std::memcpy(&size, message.constData() + at, sizeof size);
+    at += sizeof size;
+    if (message.size() - at < qsizetype(size))
+        return std::nullopt;
+    const QString text = QFile::decodeName(message.mid(at, size));
+    at += size;
+    return text;
+}
+
+bool answer(const LaunchRules& rules, const QByteArray& request) {
+    if (request.isEmpty())
+        return false;
+    qsizetype at = 1;
+    const auto first = take_text(request, at);
+    const auto second = take_text(request, at);
+    if (!first || !second || at != request.size())
+        return false;
+    if (request[0] == open_request) {
+        const QString judged = judge_launch(rules, *first, *second);
+        return !judged.isEmpty() && shell_open_with(desktop_openers(), judged, *second);
+    }
+    if (request[0] == print_request)
+        return deliver_print_file(rules, *first, *second);
+    return false;
+}
+
+// The launcher's life: answers requests until the program closes its end, then ends.
+[[noreturn]] void serve(int socket, const LaunchRules& rules) {
+    int argc = 1;
+    char name[] = "quillon-video-launcher";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    QSocketNotifier notifier(socket, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+        QByteArray request(max_request_bytes + 1, Qt::Uninitialized);
+        const ssize_t received = recv(socket, request.data(), request.size(), MSG_TRUNC);
+        if (received == 0 || (received < 0 && errno != EINTR)) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (received < 0)
+            return;
+        request.truncate(std::size_t(received) > max_request_bytes ? 0 : received);
+        const char reply = answer(rules, request) ? '1' : '0';
+        send(socket, &reply, 1, MSG_NOSIGNAL);
+    });
+    app.exec();
+    QDir(rules.print_folder).removeRecursively();
+    // Openers still handing a target on go on by themselves: no destructors, no exit handlers.
+    std::_Exit(0);
+}
+
+// Copies the whole of one descriptor to another; false when a read or write failed.
+bool copy_all(int from, int to) {
+    char buffer[64 * 1024];
+    while (true) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got == 0)
+            return true;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = write(to, buffer + done, std::size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return false;
+            done += put;
+        }
+    }
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
+
+bool is_print_file(int fd) {
+    char start[5] = {};
+    const ssize_t got = pread(fd, start, sizeof start, 0);
+    return (got == 5 && std::memcmp(start, "%PDF-", 5) == 0) ||
+           (got >= 4 && std::memcmp(start, "%!PS", 4) == 0);
+}
+
+bool copy_print_file(int source, const QString& destination) {
+    const QByteArray name = QFile::encodeName(destination);
+    const FileDescriptor target(
+        ::open(name.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666));
+    struct stat status {};
+    if (target.get() < 0 || fstat(target.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (ftruncate(target.get(), 0) == 0 && copy_all(source, target.get()) &&
+        fsync(target.get()) == 0)
+        return true;
+    ::unlink(name.constData());
+    return false;
+}
+
+} // namespace
+
+QString judge_launch(const LaunchRules& rules, const QString& target, const QString& parameters) {
+    const std::optional<QString> local = local_path_of(target);
+    if (!local)
+        return is_web_address(target) ? target : QString();
+    if (const std::optional<QString> inside = real_path_inside(rules.tutorial_folder, *local))
+        return *inside;
+    const QString real = real_path(*local);
+    return is_restart_of_program(rules, real, parameters) ? real : QString();
+}
+
+bool deliver_print_file(const LaunchRules& rules, const QString& made, const QString& destination) {
+    const QFileInfo made_info(made);
+    if (rules.print_folder.isEmpty() || real_path(made_info.absolutePath()).isEmpty() ||
+        real_path(made_info.absolutePath()) != real_path(rules.print_folder) ||
+        !QFileInfo(destination).isAbsolute())
+        return false;
+    const QByteArray made_name = QFile::encodeName(made);
+    const FileDescriptor source(::open(made_name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    const bool copied = source.get() >= 0 && fstat(source.get(), &status) == 0 &&
+                        S_ISREG(status.st_mode) && status.st_size <= max_print_file_bytes &&
+                        is_print_file(source.get()) && copy_print_file(source.get(), destination);
+    ::unlink(made_name.constData());
+    return copied;
+}
+
+std::unique_ptr<Launcher> Launcher::start(const LaunchRules& rules) {
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sockets) != 0)
+        return nullptr;
+    const pid_t child = fork();
+    if (child < 0) {
+        ::close(sockets[0]);
+        ::close(sockets[1]);
+        return nullptr;
+    }
+    if (child == 0) {
+        ::close(sockets[0]);
+        serve(sockets[1], rules);
+    }
+    ::close(sockets[1]);
+    return std::unique_ptr<Launcher>(new Launcher(sockets[0], rules));
+}
+
+Launcher::Launcher(int socket, const LaunchRules& rules) : socket_(socket), rules_(rules) {}
+
+Launcher::~Launcher() {
+    if (the_launcher == this)
+        the_launcher = nullptr;
+    ::close(socket_);
+}
+
+bool Launcher::open(const QString& target, const QString& parameters) {
+    return ask(open_request, target, parameters);
+}
+
+bool Launcher::deliver_print(const QString& made, const QString& destination) {
+    return ask(print_request, made, destination);
+}
+
+bool Launcher::ask(char kind, const QString& first, const QString& second) {
+    QByteArray request(1, kind);
+    append_text(request, first);
+    append_text(request, second);
+    if (std::size_t(request.size()) > max_request_bytes)
+        return false;
+    const std::lock_guard lock(asking_);
+    if (send(socket_, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) !=
+        request.size())
+        return false;
+    char reply = 0;
+    ssize_t got;
+    do
+        got = recv(socket_, &reply, 1, 0);
+    while (got < 0 && errno == EINTR);
+    return got == 1 && reply == '1';
+}
+
+Launcher* Launcher::installed() {
+    return the_launcher;
+}
+
+void Launcher::install(Launcher* launcher) {
+    the_launcher = launcher;
+}
+
+namespace {
+
+QString own_executable() {
+    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+}
+
+// A folder of the program's own, readable and writable by it alone, for print files.
+QString make_print_folder() {
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!QFileInfo(base).isAbsolute() || !QFileInfo(base).isWritable())
+        base = QDir::tempPath();
+    QByteArray name = QFile::encodeName(base + QStringLiteral("/quillon-print-XXXXXX"));
+    return mkdtemp(name.data()) ? QFile::decodeName(name) : QString();
+}
+
+std::string environment_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+} // namespace
+
+QString program_folder_of_executable() {
+    return QFileInfo(own_executable()).absolutePath() + u'/';
+}
+
+std::unique_ptr<Launcher> confine_program(const QString& tutorial_folder, bool with_launcher) {
+    LaunchRules rules{tutorial_folder, own_executable(), QString()};
+    std::unique_ptr<Launcher> launcher;
+    if (with_launcher) {
+        rules.print_folder = make_print_folder();
+        launcher = rules.print_folder.isEmpty() ? nullptr : Launcher::start(rules);
+        if (!launcher) {
+            QDir(rules.print_folder).removeRecursively();
+            qCWarning(platform_log) << "the launcher could not be started: not confined, running "
+                                       "with the program's own checks only";
+            return nullptr;
+        }
+    }
+    const ConfinementPlan plan = plan_confinement(
+        {QFile::encodeName(rules.tutorial_folder).toStdString(),
+         QFile::encodeName(rules.program_file).toStdString(),
+         QFile::encodeName(rules.print_folder).toStdString(), environment_variable});
+    const ConfinementResult result = confine_to(plan);
+    const QString description = QString::fromStdString(describe(result, landlock_abi_version()));
+    if (result == ConfinementResult::files_and_network)
+        qCInfo(platform_log).noquote() << description;
+    else
+        qCWarning(platform_log).noquote() << description;
+    if (result == ConfinementResult::unavailable || result == ConfinementResult::failed)
+        return nullptr; // things are started directly, as the program's own checks allow
+    Launcher::install(launcher.get());
+    return launcher;
+}
+
+} // namespace quillon

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The launcher: a small process forked at the program's start, before the kernel confines the
+// program, through which everything that has to reach outside the confinement goes: files of
+// the tutorial folder and web addresses handed to the desktop, programs of the folder, a new
+// copy of the program, a print file written where the user chose. It judges every request
+// again with the folder's rules, on the real path, whatever the program asked.
+//
+// The two talk over a pair of sockets, one request at a time, each of bounded size.
+
+#include <QString>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace quillon {
+
+struct LaunchRules {
+    QString tutorial_folder; // the folder being played, ending with '/'
+    QString program_file;    // the program's own executable
+    QString print_folder;    // the private folder print files are made in
+};
+
+// Whether the launcher may hand a target (and its parameters) to the desktop: a web address
+// (http, https), an existing file or folder that really lies inside the tutorial folder, or
+// the program itself started on the same tutorial folder. Gives what to open: the real path
+// of a file, or the address; empty when refused.
+QString judge_launch(const LaunchRules& rules, const QString& target, const QString& parameters);
+
+// Copies a finished print file out of the private folder to the destination the user chose
+// and removes it there. The file must be a PDF or PostScript file made in the private folder;
+// the destination is a new file or a regular file (never a link), replaced whole. A failed
+// write leaves no broken file behind. False on any failure.
+bool deliver_print_file(const LaunchRules& rules, const QString& made, const QString& destination);
+
+class Launcher {
+public:
+    // Forks the launcher process. Call before any thread exists (a fork copies only the
+    // calling thread, with whatever locks the others held). Null when it cannot be started.
+    static std::unique_ptr<Launcher> start(const LaunchRules& rules);
+    ~Launcher(); // the launcher ends once the program's end of the sockets is closed
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
+
+    // Asks the launcher to open the target on the desktop (see shell_open). True when it did.
+    bool open(const QString& target, const QString& parameters);
+    // Asks the launcher to deliver a print file (see deliver_print_file).
+    bool deliver_print(const QString& made, const QString& destination);
+    const LaunchRules& rules() const { return rules_; }
+
+    // The process's launcher, set once in main while no other thread exists and kept until
+    // the program ends: the program's one way out of its confinement. Null: not confined,
+    // things are started directly.
+    static Launcher* installed();
+    static void install(Launcher* launcher);
+
+private:
+    Launcher(int socket, const LaunchRules& rules);
+    bool ask(char kind, const QString& first, const QString& second);
+
+    int socket_;
+    LaunchRules rules_;
+    std::mutex asking_; // one request and its answer at a time
+};
+
+} // namespace quillon
+
+namespace quillon {
+
+// Confines the program to the tutorial folder (see platform/confinement.h), first starting
+// the launcher when the program will need to reach outside (with_launcher), and logs what
+// it came to. Call first thing in main, before any thread exists. Returns the launcher,
+// installed; null when there is none (not confined, or not asked for).
+std::unique_ptr<Launcher> confine_program(const QString& tutorial_folder, bool with_launcher);
+
+// The program's own folder, ending with '/', found without Qt's application object.
+QString program_folder_of_executable();
+
+} // namespace quillon
