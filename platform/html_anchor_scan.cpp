@@ -214,9 +214,10 @@ bool is_table_part(GumboTag tag) {
 // and whether its text is raw.
 struct Context {
     int depth = 0;
-    int tables = 0;
+    int tables = 0; // written as tables
     bool hidden = false;
     bool raw = false;
+    bool flat_table = false; // the table its rows and cells belong to is written as blocks
 };
 
 // How an element is written.
@@ -230,7 +231,8 @@ struct ElementPlan {
     Context children;
 };
 
-ElementPlan plan_of(const GumboNode* node, const Context& context) {
+// flat_table: for a table, whether it is written as plain blocks.
+ElementPlan plan_of(const GumboNode* node, const Context& context, bool flat_table) {
     const GumboElement& e = node->v.element;
     ElementPlan plan;
     plan.foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML || e.tag == GUMBO_TAG_UNKNOWN;
@@ -244,8 +246,10 @@ ElementPlan plan_of(const GumboNode* node, const Context& context) {
     plan.with_tags = !plan.foreign && !head_only && (!plan.deep || is_inline_void(e.tag));
     plan.flat_block = plan.deep && !plan.foreign && !is_inline(e.tag);
     plan.name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
-    const int tables = context.tables + (e.tag == GUMBO_TAG_TABLE ? 1 : 0);
-    if (!plan.foreign && is_table_part(e.tag) && tables > max_table_nesting) {
+    const bool table = e.tag == GUMBO_TAG_TABLE && !plan.foreign;
+    if (!table)
+        flat_table = context.flat_table;
+    if (!plan.foreign && is_table_part(e.tag) && flat_table) {
         // Rows, cells and captions become blocks; the groups of rows and columns go.
         const bool block = e.tag == GUMBO_TAG_TABLE || e.tag == GUMBO_TAG_TR ||
                            e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH ||
@@ -253,13 +257,42 @@ ElementPlan plan_of(const GumboNode* node, const Context& context) {
         plan.name = QStringLiteral("div");
         plan.with_tags = plan.with_tags && block;
     }
-    plan.children = {context.depth + 1, tables, plan.hidden, is_raw_text(e.tag)};
+    plan.children = {context.depth + 1, context.tables + (table && !flat_table ? 1 : 0),
+                     plan.hidden, is_raw_text(e.tag), flat_table};
     return plan;
 }
 
-bool is_flattened_table(const GumboNode* node, const ElementPlan& plan) {
-    return node->v.element.tag == GUMBO_TAG_TABLE && !plan.foreign &&
-           plan.children.tables > max_table_nesting;
+// What it costs to lay out the content of each table: its text, and a little for each
+// element, in units of about a microsecond of Qt's layout of the page without tables.
+QHash<const GumboNode*, qint64> table_weights(const GumboNode* document) {
+    constexpr qint64 element_weight = 16;
+    QHash<const GumboNode*, qint64> weights;
+    struct Open {
+        const GumboNode* node;
+        unsigned next_child = 0;
+        qint64 weight = 0;
+    };
+    std::vector<Open> open{{document}};
+    while (!open.empty()) {
+        const GumboVector* children = children_of(open.back().node);
+        if (children && open.back().next_child < children->length) {
+            const GumboNode* c = child(children, open.back().next_child++);
+            if (c->type == GUMBO_NODE_ELEMENT)
+                open.push_back({c});
+            else if (c->type == GUMBO_NODE_TEXT || c->type == GUMBO_NODE_CDATA ||
+                     c->type == GUMBO_NODE_WHITESPACE)
+                open.back().weight += qint64(qstrlen(c->v.text.text));
+            continue;
+        }
+        const Open done = open.back();
+        open.pop_back();
+        const qint64 weight = done.weight + element_weight;
+        if (done.node->type == GUMBO_NODE_ELEMENT && done.node->v.element.tag == GUMBO_TAG_TABLE)
+            weights.insert(done.node, weight);
+        if (!open.empty())
+            open.back().weight += weight;
+    }
+    return weights;
 }
 
 // Letters, digits, "-", "_", ":" and ".": every attribute name that means something.
@@ -281,6 +314,7 @@ public:
     explicit Writer(QString style_text) : style_text_(std::move(style_text)) {}
 
     ScannedHtml finish(const GumboNode* document) {
+        table_weights_ = table_weights(document);
         // Depth first, with a stack of its own: a page nests as deep as it likes.
         std::vector<Visit> visits;
         push_children(visits, document, Context{});
@@ -288,7 +322,7 @@ public:
             const Visit visit = visits.back();
             visits.pop_back();
             if (visit.leaving)
-                leave_element(visit.node, plan_of(visit.node, visit.context));
+                leave_element(visit.node, plan_of(visit.node, visit.context, visit.flat_table));
             else
                 write_node(visit.node, visit.context, visits);
         }
@@ -304,7 +338,8 @@ private:
     struct Visit {
         const GumboNode* node = nullptr;
         Context context;
-        bool leaving = false; // after the element's children
+        bool leaving = false;    // after the element's children
+        bool flat_table = false; // leaving a table written as plain blocks
     };
 
     static void push_children(std::vector<Visit>& visits, const GumboNode* node,
@@ -313,7 +348,7 @@ private:
         if (!children)
             return;
         for (unsigned i = children->length; i-- > 0;)
-            visits.push_back({child(children, i), context, false});
+            visits.push_back({child(children, i), context});
     }
 
     void write_node(const GumboNode* node, const Context& context, std::vector<Visit>& visits) {
@@ -342,8 +377,9 @@ private:
 
     void write_element(const GumboNode* node, const Context& context, std::vector<Visit>& visits) {
         const GumboElement& e = node->v.element;
-        const ElementPlan plan = plan_of(node, context);
-        note_lost_structure(node, plan);
+        const bool flat_table = e.tag == GUMBO_TAG_TABLE && !table_affordable(node, context);
+        const ElementPlan plan = plan_of(node, context, flat_table);
+        note_lost_structure(node, plan, flat_table);
         QString markers;
         QString attributes;
         collect_attributes(e, plan.hidden, attributes, markers);
@@ -373,7 +409,7 @@ private:
         if (plan.with_tags &&
             (e.tag == GUMBO_TAG_PRE || e.tag == GUMBO_TAG_TEXTAREA || e.tag == GUMBO_TAG_LISTING))
             out_ += u'\n'; // the parser drops one newline after the start tag
-        visits.push_back({node, context, true});
+        visits.push_back({node, context, true, flat_table});
         if (e.tag == GUMBO_TAG_STYLE)
             write_text(css_lengths_in_pixels(style_text_of(node)), true);
         else
@@ -389,12 +425,29 @@ private:
             out_ += QStringLiteral("</") + plan.name + u'>';
     }
 
+    // Whether the table is written as a table: Qt lays out what a table holds about twice
+    // over for each table around it, so each table nested in another is paid for from a
+    // budget by what it holds, twice as much for each table further in; past the budget, or
+    // past the deepest nesting, tables are written as plain blocks.
+    bool table_affordable(const GumboNode* table, const Context& context) {
+        const int nesting = context.tables + 1;
+        if (nesting > max_table_nesting)
+            return false;
+        if (nesting < 2)
+            return true;
+        const qint64 cost = table_weights_.value(table) << (nesting - 2);
+        if (table_layout_spent_ + cost > table_layout_budget)
+            return false;
+        table_layout_spent_ += cost;
+        return true;
+    }
+
     // The first lines where the page shown loses tags of the page written.
-    void note_lost_structure(const GumboNode* node, const ElementPlan& plan) {
+    void note_lost_structure(const GumboNode* node, const ElementPlan& plan, bool flat_table) {
         const int line = static_cast<int>(node->v.element.start_pos.line);
         if (plan.deep && !plan.foreign && !plan.with_tags && first_deep_line_ == 0)
             first_deep_line_ = line;
-        if (is_flattened_table(node, plan) && first_deep_table_line_ == 0)
+        if (flat_table && !plan.foreign && first_deep_table_line_ == 0)
             first_deep_table_line_ = line;
     }
 
@@ -510,6 +563,8 @@ private:
     bool flat_block_open_ = false;
     int first_deep_line_ = 0;
     int first_deep_table_line_ = 0;
+    QHash<const GumboNode*, qint64> table_weights_;
+    qint64 table_layout_spent_ = 0;
 };
 
 } // namespace

@@ -19,10 +19,13 @@ namespace quillon {
 
 // Elements nested deeper than this keep their text but lose their tags.
 constexpr int max_tag_depth = 128;
-// Qt lays a table out in time that grows about threefold with each table it is nested in: a
+// Qt lays out what a table holds in time that doubles with each table it is nested in. A
 // table nested in more tables than this is written as plain blocks, its cells one after the
-// other.
+// other; so is one whose content would take the extra layout work of all nested tables of
+// the page past the budget (in units of about a microsecond of layout: a quarter of a
+// second, which leaves room for slower machines and narrow windows).
 constexpr int max_table_nesting = 12;
+constexpr long long table_layout_budget = 250'000;
 
 struct AnchorSite {
     QString name;
