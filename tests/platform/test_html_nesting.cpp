@@ -53,6 +53,12 @@ TEST(HtmlNesting, DeepPagesAreCutToTheLimitKeepingAnchorsAndText) {
         "<ul><li>note #<dl><dt><font color=\"#80000#\">more\n",
         "<p><b>bold <i>note #</b> <span id=s#>x</span><center><u><a href=\"#n#\">link\n",
         "<table><tr><td>cell #<td><blockquote>quoted\n",
+        // Anchors at every level: past the limit each leaves an empty element in its place.
+        "<div id=d#>note #\n",
+        "<b id=b#>bold #\n",
+        // In SVG every element nests, fields and style sheets too; a selection ignores a title.
+        "<svg><g id=g#>shape #<input><style>\n",
+        "<select><title></select><div name=s#>chosen #\n",
     };
     for (const QByteArray& piece : pieces) {
         const QByteArray page = repeated(piece, 1000);
