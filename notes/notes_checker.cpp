@@ -215,9 +215,8 @@ private:
                        .arg(max_tag_depth));
         if (scan.deep_table_line > 0)
             report(path, scan.deep_table_line,
-                   QStringLiteral("table nested in more than %1 tables; the player shows it as "
-                                  "plain blocks")
-                       .arg(max_table_nesting));
+                   QStringLiteral("nested tables here would take the player too long to lay "
+                                  "out; it shows this one as plain blocks"));
     }
 
     void check_anchor_cases(const QString& path, const ScannedPage& page) {

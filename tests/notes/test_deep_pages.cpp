@@ -138,7 +138,8 @@ TEST(DeepPages, LoadAndCheckWithinTheLimits) {
         for (const NotesProblem& problem : problems) {
             nesting_cut |=
                 problem.message.startsWith("tags nested more than 128 deep") && problem.line == 2;
-            tables_cut |= problem.message.startsWith("table nested in more than 12 tables");
+            tables_cut |=
+                problem.message.startsWith("nested tables here would take the player too long");
         }
         EXPECT_EQ(nesting_cut, shape.nesting_cut);
         EXPECT_EQ(tables_cut, shape.tables_cut);

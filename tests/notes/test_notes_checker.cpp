@@ -139,7 +139,8 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
          notes_line(6, QByteArray("<table><tr><td>").repeated(14) + "x" +
                            QByteArray("</table>").repeated(14)),
          "video_notes.htm", 6,
-         "table nested in more than 12 tables; the player shows it as plain blocks"},
+         "nested tables here would take the player too long to lay out; it shows this one as "
+         "plain blocks"},
         {"missing image", notes_line(7, "<p><img src=\"shot2.png\"></p>"), "video_notes.htm", 7,
          "image 'shot2.png' does not exist"},
         {"image outside by path", notes_line(7, "<p><img src=\"/etc/hosts\"></p>"),
