@@ -9,7 +9,8 @@
 // documents); with --broken-page-bare also a bare import of the same bytes (many minutes).
 // Targets: loads within 1.0x of the bare import, a text-size change of the unchanged page
 // (laid out again, not imported) within 0.5x; a width change within the bare import's time;
-// the broken page in under 5 s.
+// the broken page in under 5 s. Then pages of deep nesting (nested tables, lists, objects,
+// ids at every level; --deep-pages-only runs only these): each in under 1 s.
 
 #include "platform/html_viewer.h"
 
@@ -194,6 +195,52 @@ Figures measure_broken_page(quillon::HtmlViewer& viewer, const QString& path, bo
     return figures;
 }
 
+// Pages of deep nesting, each loaded into the shown viewer: the slowest load, in ms.
+double measure_deep_pages(quillon::HtmlViewer& viewer, const QString& path) {
+    QByteArray paragraphs;
+    for (int i = 0; i < 2000; ++i)
+        paragraphs += "<p>Some words of a paragraph that runs on for a line or so, number " +
+                      QByteArray::number(i) + "</p>\n";
+    const auto chains = [](const QByteArray& piece, int depth, int count) {
+        QByteArray page;
+        for (int i = 0; i < count; ++i)
+            page +=
+                piece.repeated(depth) + "text" + QByteArray("</td></tr></table>").repeated(depth);
+        return page;
+    };
+    const struct {
+        const char* name;
+        QByteArray page;
+    } pages[] = {
+        {"22 nested tables", QByteArray("<table><tr><td>").repeated(22) + "text"},
+        {"100,000 nested tables", QByteArray("<table><tr><td>").repeated(100000)},
+        {"100,000 nested tables with ids",
+         QByteArray("<table id=t><tr id=r><td id=d>").repeated(100000)},
+        {"12 nested tables, two cells each",
+         QByteArray("<table border=1 width=100%><tr><td>a<td>").repeated(12) + "text"},
+        {"1,000 chains of 12 nested tables", chains("<table><tr><td>", 12, 1000)},
+        {"2,000 paragraphs", paragraphs},
+        {"2,000 paragraphs in 8 nested tables",
+         QByteArray("<table><tr><td>").repeated(8) + paragraphs},
+        {"100,000 nested lists with ids", QByteArray("<ul id=u><li id=l>").repeated(100000)},
+        {"30,000 nested objects", QByteArray("<object>").repeated(30000)},
+    };
+    double slowest = 0;
+    for (const auto& page : pages) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return 0;
+        file.write("<html><body><a name=00000_0></a>\n" + page.page);
+        file.close();
+        const double load = median_ms(
+            3, [&] { viewer.load_file(path); }, [&] { show_other_page(viewer); });
+        std::printf("deep page load:     %8.1f ms   %s (%.0f KB)\n", load, page.name,
+                    page.page.size() / 1024.0);
+        slowest = std::max(slowest, load);
+    }
+    return slowest;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +259,13 @@ int main(int argc, char** argv) {
         viewer.show(); // as in the notes window, where the scroll bar comes with the page
         measure_broken_page(viewer, dir.filePath("broken_notes.htm"),
                             app.arguments().contains(QStringLiteral("--broken-page-bare")), 1);
+        return 0;
+    }
+    if (app.arguments().contains(QStringLiteral("--deep-pages-only"))) {
+        quillon::HtmlViewer viewer;
+        viewer.resize(330, 560);
+        viewer.show();
+        measure_deep_pages(viewer, dir.filePath("deep_notes.htm"));
         return 0;
     }
     const QString path = dir.filePath("video_notes.htm");
@@ -300,11 +354,15 @@ int main(int argc, char** argv) {
         measure_broken_page(viewer, dir.filePath("broken_notes.htm"),
                             app.arguments().contains(QStringLiteral("--broken-page-bare")));
 
+    const double deep = measure_deep_pages(viewer, dir.filePath("deep_notes.htm"));
+
     const bool met = load <= 1.0 * bare && change <= 0.5 * bare_again &&
                      styled_load <= 1.0 * styled_bare && resize <= bare_again &&
-                     (broken.bare == 0 || broken.load <= 1.0 * broken.bare) && broken.load < 5000;
+                     (broken.bare == 0 || broken.load <= 1.0 * broken.bare) && broken.load < 5000 &&
+                     deep < 1000;
     std::printf("target (loads within 1.0x of the bare import, a text-size change of an unchanged "
-                "page within 0.5x, the broken page in under 5 s): %s\n",
+                "page within 0.5x, the broken page in under 5 s, each deep page in under 1 s): "
+                "%s\n",
                 met ? "met" : "missed");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/folder_files.h"
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
+#include "platform/html_tree.h"
 #include "platform/html_viewer.h"
 #include "platform/page_pictures.h"
 #include "player/note_index.h"
@@ -17,7 +18,6 @@
 #include <QTextStream>
 #include <QUrl>
 #include <gumbo.h>
-#include <memory>
 
 namespace quillon {
 
@@ -39,15 +39,6 @@ struct PageReferences {
     std::vector<SourceLink> images; // src of IMG
 };
 
-using GumboOutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
-
-GumboOutputPtr parse_html(const QByteArray& utf8) {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    return GumboOutputPtr(gumbo_parse_with_options(&options, utf8.constData(), utf8.size()),
-                          [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
-}
-
 const GumboAttribute* attribute_of(const GumboElement& element, const char* name) {
     return gumbo_get_attribute(&element.attributes, name);
 }
@@ -56,11 +47,10 @@ const GumboAttribute* attribute_of(const GumboElement& element, const char* name
 // elements left open (an unclosed A around several blocks); the copies share the source's
 // attributes and are counted once.
 PageReferences collect_references(const QString& page) {
-    const QByteArray utf8 = page.toUtf8();
-    const GumboOutputPtr output = parse_html(utf8);
+    const HtmlTree tree(limited_for_parsing(page).page);
     PageReferences references;
     QSet<const char*> seen;
-    std::vector<const GumboNode*> stack{output->document};
+    std::vector<const GumboNode*> stack{tree.document()};
     while (!stack.empty()) {
         const GumboNode* node = stack.back();
         stack.pop_back();
@@ -238,6 +228,7 @@ private:
             report(path, line,
                    QStringLiteral("bytes that are not valid in the page's encoding (%1)")
                        .arg(QString::fromLatin1(page.decoded.encoding)));
+        check_nesting(path, page.scan);
         check_anchor_cases(path, page);
         if (path == folder_ + notes_name)
             check_notes(path, page);
@@ -248,6 +239,19 @@ private:
         PagePictures pictures;
         for (const SourceLink& image : references.images)
             check_image(path, page_folder, image, pictures);
+    }
+
+    // Structure the player does not show as written.
+    void check_nesting(const QString& path, const ScannedHtml& scan) {
+        if (scan.deep_nesting_line > 0)
+            report(path, scan.deep_nesting_line,
+                   QStringLiteral("tags nested more than %1 deep from here on; the player shows "
+                                  "their text without them")
+                       .arg(max_tag_depth));
+        if (scan.deep_table_line > 0)
+            report(path, scan.deep_table_line,
+                   QStringLiteral("nested tables here would take the player too long to lay "
+                                  "out; it shows this one as plain blocks"));
     }
 
     void check_anchor_cases(const QString& path, const ScannedPage& page) {

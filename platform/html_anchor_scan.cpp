@@ -3,12 +3,13 @@
 #include "platform/css_lengths.h"
 #include "platform/html_anchor_markers.h"
 #include "platform/html_nesting.h"
+#include "platform/html_tree.h"
 
 #include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <gumbo.h>
-#include <memory>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -16,22 +17,11 @@ namespace {
 // Deeper elements keep their content but lose their tags, but for line breaks and images;
 // each block among them (a paragraph, a list item, a cell) becomes a block of its own there,
 // so that unclosed tags do not leave the rest of the page as one huge paragraph.
-constexpr int max_depth = 128;
+constexpr int max_depth = max_tag_depth;
 // The parser spends time in proportion to the depth of what is open for every piece of text:
 // tags that would nest deeper than this, well past the deepest tags written, are taken out
 // before it reads the page.
 constexpr int max_open_tags = 4 * max_depth;
-
-using OutputPtr = std::unique_ptr<GumboOutput, void (*)(GumboOutput*)>;
-
-OutputPtr parse(const QByteArray& utf8) {
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    GumboOutput* output = gumbo_parse_with_options(&options, utf8.constData(), utf8.size());
-    return OutputPtr(output,
-                     [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
-}
-
 bool is_void(GumboTag tag) {
     switch (tag) {
     case GUMBO_TAG_IMG:
@@ -185,20 +175,124 @@ const GumboNode* child(const GumboVector* children, unsigned i) {
     return static_cast<const GumboNode*>(children->data[i]);
 }
 
+// The text of the style sheets at or under the node, in page order.
 QString style_text_of(const GumboNode* node) {
     QString text;
-    const GumboVector* children = children_of(node);
-    if (!children)
-        return text;
-    const bool style = node->type == GUMBO_NODE_ELEMENT && node->v.element.tag == GUMBO_TAG_STYLE;
-    for (unsigned i = 0; i < children->length; ++i) {
-        const GumboNode* c = child(children, i);
-        if (style && c->type == GUMBO_NODE_TEXT)
-            text += QString::fromUtf8(c->v.text.text);
-        else
-            text += style_text_of(c);
+    std::vector<const GumboNode*> pending{node};
+    while (!pending.empty()) {
+        const GumboNode* n = pending.back();
+        pending.pop_back();
+        if (n->type == GUMBO_NODE_TEXT && n->parent && n->parent->type == GUMBO_NODE_ELEMENT &&
+            n->parent->v.element.tag == GUMBO_TAG_STYLE)
+            text += QString::fromUtf8(n->v.text.text);
+        if (const GumboVector* children = children_of(n))
+            for (unsigned i = children->length; i-- > 0;)
+                pending.push_back(child(children, i));
     }
     return text;
+}
+
+bool is_table_part(GumboTag tag) {
+    switch (tag) {
+    case GUMBO_TAG_TABLE:
+    case GUMBO_TAG_CAPTION:
+    case GUMBO_TAG_COLGROUP:
+    case GUMBO_TAG_COL:
+    case GUMBO_TAG_TBODY:
+    case GUMBO_TAG_THEAD:
+    case GUMBO_TAG_TFOOT:
+    case GUMBO_TAG_TR:
+    case GUMBO_TAG_TD:
+    case GUMBO_TAG_TH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where a node stands: its depth, the tables around it, whether what it shows is hidden,
+// and whether its text is raw.
+struct Context {
+    int depth = 0;
+    int tables = 0; // written as tables
+    bool hidden = false;
+    bool raw = false;
+    bool flat_table = false; // the table its rows and cells belong to is written as blocks
+};
+
+// How an element is written.
+struct ElementPlan {
+    QString name; // of the tags written
+    bool deep = false;
+    bool foreign = false;
+    bool hidden = false; // its content
+    bool with_tags = false;
+    bool flat_block = false;
+    Context children;
+};
+
+// flat_table: for a table, whether it is written as plain blocks.
+ElementPlan plan_of(const GumboNode* node, const Context& context, bool flat_table) {
+    const GumboElement& e = node->v.element;
+    ElementPlan plan;
+    plan.foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML || e.tag == GUMBO_TAG_UNKNOWN;
+    plan.hidden = context.hidden || plan.foreign || hides_content(e.tag);
+    // A link or meta element outside the head shows nothing, and Qt's importer takes what
+    // follows it for its content: it is left out there.
+    const bool head_only = (e.tag == GUMBO_TAG_LINK || e.tag == GUMBO_TAG_META) &&
+                           !(node->parent && node->parent->type == GUMBO_NODE_ELEMENT &&
+                             node->parent->v.element.tag == GUMBO_TAG_HEAD);
+    plan.deep = context.depth >= max_depth;
+    plan.with_tags = !plan.foreign && !head_only && (!plan.deep || is_inline_void(e.tag));
+    plan.flat_block = plan.deep && !plan.foreign && !is_inline(e.tag);
+    plan.name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+    const bool table = e.tag == GUMBO_TAG_TABLE && !plan.foreign;
+    if (!table)
+        flat_table = context.flat_table;
+    if (!plan.foreign && is_table_part(e.tag) && flat_table) {
+        // Rows, cells and captions become blocks; the groups of rows and columns go.
+        const bool block = e.tag == GUMBO_TAG_TABLE || e.tag == GUMBO_TAG_TR ||
+                           e.tag == GUMBO_TAG_TD || e.tag == GUMBO_TAG_TH ||
+                           e.tag == GUMBO_TAG_CAPTION;
+        plan.name = QStringLiteral("div");
+        plan.with_tags = plan.with_tags && block;
+    }
+    plan.children = {context.depth + 1, context.tables + (table && !flat_table ? 1 : 0),
+                     plan.hidden, is_raw_text(e.tag), flat_table};
+    return plan;
+}
+
+// What it costs to lay out the content of each table: its text, and a little for each
+// element, in units of about a microsecond of Qt's layout of the page without tables.
+QHash<const GumboNode*, qint64> table_weights(const GumboNode* document) {
+    constexpr qint64 element_weight = 16;
+    QHash<const GumboNode*, qint64> weights;
+    struct Open {
+        const GumboNode* node;
+        unsigned next_child = 0;
+        qint64 weight = 0;
+    };
+    std::vector<Open> open{{document}};
+    while (!open.empty()) {
+        const GumboVector* children = children_of(open.back().node);
+        if (children && open.back().next_child < children->length) {
+            const GumboNode* c = child(children, open.back().next_child++);
+            if (c->type == GUMBO_NODE_ELEMENT)
+                open.push_back({c});
+            else if (c->type == GUMBO_NODE_TEXT || c->type == GUMBO_NODE_CDATA ||
+                     c->type == GUMBO_NODE_WHITESPACE)
+                open.back().weight += qint64(qstrlen(c->v.text.text));
+            continue;
+        }
+        const Open done = open.back();
+        open.pop_back();
+        const qint64 weight = done.weight + element_weight;
+        if (done.node->type == GUMBO_NODE_ELEMENT && done.node->v.element.tag == GUMBO_TAG_TABLE)
+            weights.insert(done.node, weight);
+        if (!open.empty())
+            open.back().weight += weight;
+    }
+    return weights;
 }
 
 // Letters, digits, "-", "_", ":" and ".": every attribute name that means something.
@@ -220,70 +314,84 @@ public:
     explicit Writer(QString style_text) : style_text_(std::move(style_text)) {}
 
     ScannedHtml finish(const GumboNode* document) {
-        write_children(document, 0, false, false);
+        table_weights_ = table_weights(document);
+        // Depth first, with a stack of its own: a page nests as deep as it likes.
+        std::vector<Visit> visits;
+        push_children(visits, document, Context{});
+        while (!visits.empty()) {
+            const Visit visit = visits.back();
+            visits.pop_back();
+            if (visit.leaving)
+                leave_element(visit.node, plan_of(visit.node, visit.context, visit.flat_table));
+            else
+                write_node(visit.node, visit.context, visits);
+        }
         end_flat_block();
         out_ += pending_;
-        return {std::move(out_), std::move(sites_)};
+        ScannedHtml scanned{std::move(out_), std::move(sites_)};
+        scanned.deep_nesting_line = first_deep_line_;
+        scanned.deep_table_line = first_deep_table_line_;
+        return scanned;
     }
 
 private:
-    void write_children(const GumboNode* node, int depth, bool hidden, bool raw) {
+    struct Visit {
+        const GumboNode* node = nullptr;
+        Context context;
+        bool leaving = false;    // after the element's children
+        bool flat_table = false; // leaving a table written as plain blocks
+    };
+
+    static void push_children(std::vector<Visit>& visits, const GumboNode* node,
+                              const Context& context) {
         const GumboVector* children = children_of(node);
         if (!children)
             return;
-        for (unsigned i = 0; i < children->length; ++i)
-            write_node(child(children, i), depth, hidden, raw);
+        for (unsigned i = children->length; i-- > 0;)
+            visits.push_back({child(children, i), context});
     }
 
-    void write_node(const GumboNode* node, int depth, bool hidden, bool raw) {
+    void write_node(const GumboNode* node, const Context& context, std::vector<Visit>& visits) {
         switch (node->type) {
         case GUMBO_NODE_ELEMENT:
-            write_element(node, depth, hidden);
+            write_element(node, context, visits);
             break;
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
-            if (depth > max_depth) { // its element lost its tags
-                if (raw)
+            if (context.depth > max_depth) { // its element lost its tags
+                if (context.raw)
                     break; // a script, a style sheet: without them, it would show
                 start_flat_block();
             }
-            if (!hidden)
+            if (!context.hidden)
                 flush_pending();
             [[fallthrough]];
         case GUMBO_NODE_WHITESPACE:
-            if (depth <= max_depth || !raw)
-                write_text(QString::fromUtf8(node->v.text.text), raw);
+            if (context.depth <= max_depth || !context.raw)
+                write_text(QString::fromUtf8(node->v.text.text), context.raw);
             break;
         default: // comments; template contents are never shown
             break;
         }
     }
 
-    void write_element(const GumboNode* node, int depth, bool hidden) {
+    void write_element(const GumboNode* node, const Context& context, std::vector<Visit>& visits) {
         const GumboElement& e = node->v.element;
-        const bool foreign = e.tag_namespace != GUMBO_NAMESPACE_HTML || e.tag == GUMBO_TAG_UNKNOWN;
-        const bool own_hidden = hidden || foreign || hides_content(e.tag);
-        // A link or meta element outside the head shows nothing, and Qt's importer takes what
-        // follows it for its content: it is left out there.
-        const bool head_only = (e.tag == GUMBO_TAG_LINK || e.tag == GUMBO_TAG_META) &&
-                               !(node->parent && node->parent->type == GUMBO_NODE_ELEMENT &&
-                                 node->parent->v.element.tag == GUMBO_TAG_HEAD);
-        const bool deep = depth >= max_depth;
-        const bool with_tags = !foreign && !head_only && (!deep || is_inline_void(e.tag));
-        const bool flat_block = deep && !foreign && !is_inline(e.tag);
+        const bool flat_table = e.tag == GUMBO_TAG_TABLE && !table_affordable(node, context);
+        const ElementPlan plan = plan_of(node, context, flat_table);
+        note_lost_structure(node, plan, flat_table);
         QString markers;
         QString attributes;
-        collect_attributes(e, own_hidden, attributes, markers);
-        const QString name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
-        if (flat_block)
+        collect_attributes(e, plan.hidden, attributes, markers);
+        if (plan.flat_block)
             end_flat_block();
-        if (deep && !own_hidden && (with_tags || !markers.isEmpty()))
+        if (plan.deep && !plan.hidden && (plan.with_tags || !markers.isEmpty()))
             start_flat_block(); // an image or an anchor: it shows in the block
-        if (!deep)
+        if (!plan.deep)
             end_flat_block();
-        if (with_tags)
-            out_ += u'<' + name + attributes + u'>';
-        if (own_hidden) {
+        if (plan.with_tags)
+            out_ += u'<' + plan.name + attributes + u'>';
+        if (plan.hidden) {
             // no marker inside content that is not shown
         } else if (!holds_no_text(e.tag) || is_inline_void(e.tag)) {
             if (holds_no_text(e.tag)) { // an image, a line break: just after it
@@ -298,19 +406,49 @@ private:
         }
         if (is_void(e.tag))
             return;
-        if (with_tags &&
+        if (plan.with_tags &&
             (e.tag == GUMBO_TAG_PRE || e.tag == GUMBO_TAG_TEXTAREA || e.tag == GUMBO_TAG_LISTING))
             out_ += u'\n'; // the parser drops one newline after the start tag
+        visits.push_back({node, context, true, flat_table});
         if (e.tag == GUMBO_TAG_STYLE)
             write_text(css_lengths_in_pixels(style_text_of(node)), true);
         else
-            write_children(node, depth + 1, own_hidden, is_raw_text(e.tag));
-        if (e.tag == GUMBO_TAG_BODY)
+            push_children(visits, node, plan.children);
+    }
+
+    void leave_element(const GumboNode* node, const ElementPlan& plan) {
+        if (node->v.element.tag == GUMBO_TAG_BODY)
             flush_pending();
-        if (flat_block || !deep)
+        if (plan.flat_block || !plan.deep)
             end_flat_block();
-        if (with_tags)
-            out_ += QStringLiteral("</") + name + u'>';
+        if (plan.with_tags)
+            out_ += QStringLiteral("</") + plan.name + u'>';
+    }
+
+    // Whether the table is written as a table: Qt lays out what a table holds about twice
+    // over for each table around it, so each table nested in another is paid for from a
+    // budget by what it holds, twice as much for each table further in; past the budget, or
+    // past the deepest nesting, tables are written as plain blocks.
+    bool table_affordable(const GumboNode* table, const Context& context) {
+        const int nesting = context.tables + 1;
+        if (nesting > max_table_nesting)
+            return false;
+        if (nesting < 2)
+            return true;
+        const qint64 cost = table_weights_.value(table) << (nesting - 2);
+        if (table_layout_spent_ + cost > table_layout_budget)
+            return false;
+        table_layout_spent_ += cost;
+        return true;
+    }
+
+    // The first lines where the page shown loses tags of the page written.
+    void note_lost_structure(const GumboNode* node, const ElementPlan& plan, bool flat_table) {
+        const int line = static_cast<int>(node->v.element.start_pos.line);
+        if (plan.deep && !plan.foreign && !plan.with_tags && first_deep_line_ == 0)
+            first_deep_line_ = line;
+        if (flat_table && !plan.foreign && first_deep_table_line_ == 0)
+            first_deep_table_line_ = line;
     }
 
     // Past the deepest tags written, the text of each block goes into a paragraph of its own
@@ -423,14 +561,26 @@ private:
     std::vector<AnchorSite> sites_;
     QSet<const char*> seen_attributes_;
     bool flat_block_open_ = false;
+    int first_deep_line_ = 0;
+    int first_deep_table_line_ = 0;
+    QHash<const GumboNode*, qint64> table_weights_;
+    qint64 table_layout_spent_ = 0;
 };
 
 } // namespace
 
+LimitedNesting limited_for_parsing(const QString& page) {
+    return without_excess_nesting(page.toUtf8(), max_open_tags);
+}
+
 ScannedHtml scan_html_anchors(const QString& page) {
-    const QByteArray utf8 = without_excess_nesting(page.toUtf8(), max_open_tags);
-    const OutputPtr output = parse(utf8);
-    return Writer(style_text_of(output->document)).finish(output->document);
+    const LimitedNesting limited = limited_for_parsing(page);
+    const HtmlTree tree(limited.page);
+    ScannedHtml scanned = Writer(style_text_of(tree.document())).finish(tree.document());
+    if (limited.first_cut_line > 0 &&
+        (scanned.deep_nesting_line == 0 || limited.first_cut_line < scanned.deep_nesting_line))
+        scanned.deep_nesting_line = limited.first_cut_line;
+    return scanned;
 }
 
 QStringList unique_sorted_anchor_names(const std::vector<AnchorSite>& sites) {

@@ -5,15 +5,20 @@
 // every piece of text it reads, so a large page of unclosed tags takes it minutes; what is
 // that deep keeps its text but loses its tags in the page the viewer shows anyway.
 //
-// Kept at any depth: tags with a name or an id (anchors), elements whose content is not
-// shown as text (scripts, style sheets, titles, objects, ...), and the document's own
-// elements. A tag taken out is replaced by the line breaks it held, so that line numbers
-// stay.
+// Every tag that nests counts, whatever its name; the document's own elements, which never
+// nest, do not. A tag taken out that has a name or an id leaves an empty element with the
+// same attributes in its place, so that the anchor stays where it was; any other is replaced
+// by the line breaks it held, so that line numbers stay.
 
 #include <QByteArray>
 
 namespace quillon {
 
-QByteArray without_excess_nesting(const QByteArray& page, int max_open);
+struct LimitedNesting {
+    QByteArray page;
+    int first_cut_line = 0; // the line (from 1) of the first tag taken out; 0: none was
+};
+
+LimitedNesting without_excess_nesting(const QByteArray& page, int max_open);
 
 } // namespace quillon

@@ -135,6 +135,16 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
              t.replace_line("video_notes.htm", 6, "<p><a href=\"setup.EXE\">setup</a></p>");
          },
          "video_notes.htm", 6, "link 'setup.EXE' starts a program"},
+        {"tags nested too deep to show",
+         notes_line(6, "<p>" + QByteArray("<span>").repeated(200) + "deep</p>"), "video_notes.htm",
+         6,
+         "tags nested more than 128 deep from here on; the player shows their text without them"},
+        {"tables nested too deep to lay out",
+         notes_line(6, QByteArray("<table><tr><td>").repeated(14) + "x" +
+                           QByteArray("</table>").repeated(14)),
+         "video_notes.htm", 6,
+         "nested tables here would take the player too long to lay out; it shows this one as "
+         "plain blocks"},
         {"missing image", notes_line(7, "<p><img src=\"shot2.png\"></p>"), "video_notes.htm", 7,
          "image 'shot2.png' does not exist"},
         {"image outside by path", notes_line(7, "<p><img src=\"/etc/hosts\"></p>"),

@@ -53,10 +53,16 @@ TEST(HtmlNesting, DeepPagesAreCutToTheLimitKeepingAnchorsAndText) {
         "<ul><li>note #<dl><dt><font color=\"#80000#\">more\n",
         "<p><b>bold <i>note #</b> <span id=s#>x</span><center><u><a href=\"#n#\">link\n",
         "<table><tr><td>cell #<td><blockquote>quoted\n",
+        // Anchors at every level: past the limit each leaves an empty element in its place.
+        "<div id=d#>note #\n",
+        "<b id=b#>bold #\n",
+        // In SVG every element nests, fields and style sheets too; a selection ignores a title.
+        "<svg><g id=g#>shape #<input><style>\n",
+        "<select><title></select><div name=s#>chosen #\n",
     };
     for (const QByteArray& piece : pieces) {
         const QByteArray page = repeated(piece, 1000);
-        const QByteArray cut = without_excess_nesting(page, limit);
+        const QByteArray cut = without_excess_nesting(page, limit).page;
         EXPECT_GT(parsed_depth(page), 4 * limit) << piece.toStdString(); // the case is deep
         EXPECT_LT(parsed_depth(cut), 2 * limit) << piece.toStdString();
         EXPECT_EQ(cut.count("name="), page.count("name=")) << piece.toStdString();
@@ -79,7 +85,7 @@ TEST(HtmlNesting, PagesWithinTheLimitStayAsTheyAre) {
                  2000),
     };
     for (const QByteArray& page : pages)
-        EXPECT_EQ(without_excess_nesting(page, limit), page) << page.left(60).toStdString();
+        EXPECT_EQ(without_excess_nesting(page, limit).page, page) << page.left(60).toStdString();
 }
 
 // What only looks like tags (in comments, scripts, style sheets, attribute values, titles)
@@ -97,12 +103,12 @@ TEST(HtmlNesting, TagsInsideTextThatIsNotMarkupAreLeftAlone) {
     };
     for (const QByteArray& text : untouched) {
         const QByteArray page = deep + text + "<p>after";
-        EXPECT_TRUE(without_excess_nesting(page, limit).contains(text)) << text.toStdString();
+        EXPECT_TRUE(without_excess_nesting(page, limit).page.contains(text)) << text.toStdString();
     }
     const QByteArray cut_off = deep + "<div><div class=\"never closed";
-    EXPECT_TRUE(without_excess_nesting(cut_off, limit).endsWith("<div class=\"never closed"));
+    EXPECT_TRUE(without_excess_nesting(cut_off, limit).page.endsWith("<div class=\"never closed"));
     // Past the limit, a block still ends the paragraph before it.
-    const QByteArray cut = without_excess_nesting(deep + "<div>one<div>two</div>three", limit);
+    const QByteArray cut = without_excess_nesting(deep + "<div>one<div>two</div>three", limit).page;
     EXPECT_TRUE(cut.endsWith("<p>one<p>two<p>three")) << cut.right(40).toStdString();
 }
 
