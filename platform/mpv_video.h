@@ -5,6 +5,7 @@
 // the end, and every command is asynchronous; a 50 ms timer turns what mpv reported into the
 // component's events, and rests while nothing can change.
 
+#include "platform/frame_timeline.h"
 #include "platform/video_component.h"
 #include "platform/video_unavailable.h"
 
@@ -155,6 +156,10 @@ private:
     void handle_end_file(const mpv_event& event);
     void handle_open_fact(std::uint64_t reply, const mpv_event& event);
     void finish_opening();
+    void start_scan(const QByteArray& path);
+    bool scan_pending() const;
+    void finish_opening_after_scan();
+    std::uint32_t frame_at(double seconds) const;
     void handle_command_reply(const mpv_event& event);
     void handle_playback_restart();
 
@@ -220,6 +225,13 @@ private:
     bool open_requested_ = false;
     // mpv gave the latest load no playlist entry.
     bool load_refused_ = false;
+
+    // The pictures of the file being opened, read on a worker thread while mpv opens it;
+    // opening finishes once both are done. Outside AVI the timeline numbers the frames.
+    std::shared_ptr<std::atomic<bool>> scan_cancel_;
+    std::future<std::optional<ScannedVideo>> scan_;
+    bool awaiting_scan_ = false;
+    std::optional<FrameTimeline> timeline_;
 
     double duration_ = 0.0;
     double fps_ = 0.0;
