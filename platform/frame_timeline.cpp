@@ -23,6 +23,8 @@ namespace {
 // picture's time as the container gives it, give or take rounding).
 constexpr double time_tolerance = 0.0005;
 constexpr double seek_lead_in = 0.25;
+// A larger gap between decoding and showing is taken for a damaged time stamp.
+constexpr double max_reorder_delay = 5.0;
 constexpr int io_buffer_size = 64 * 1024;
 // Containers whose packets carry presentation times. Anything else is left to the
 // header's rate.
@@ -58,6 +60,17 @@ double FrameTimeline::seek_time(std::uint32_t frame) const {
     if (index == 0)
         return times_[0];
     return times_[index] - seek_lead_in * (times_[index] - times_[index - 1]);
+}
+
+std::vector<std::uint32_t> FrameTimeline::slots_at_rate(double rate) const {
+    std::vector<std::uint32_t> slots;
+    slots.reserve(times_.size());
+    for (double time : times_) {
+        const double slot = std::round(time * rate);
+        if (slot >= 0.0 && slot < 4294967295.0 && (slots.empty() || slots.back() != slot))
+            slots.push_back(std::uint32_t(slot));
+    }
+    return slots;
 }
 
 namespace {
@@ -165,8 +178,13 @@ int first_video_stream(const AVFormatContext& context) {
     return -1;
 }
 
-std::optional<std::vector<double>> read_picture_times(AVFormatContext& context, int video,
-                                                      const std::atomic<bool>& cancel) {
+struct PictureTimes {
+    std::vector<double> times;
+    double reorder_delay = 0.0;
+};
+
+std::optional<PictureTimes> read_picture_times(AVFormatContext& context, int video,
+                                               const std::atomic<bool>& cancel) {
     for (unsigned i = 0; i < context.nb_streams; ++i)
         context.streams[i]->discard = int(i) == video ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     const AVRational time_base = context.streams[video]->time_base;
@@ -175,7 +193,8 @@ std::optional<std::vector<double>> read_picture_times(AVFormatContext& context, 
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
     if (!packet)
         return std::nullopt;
-    std::vector<double> times;
+    PictureTimes pictures;
+    std::int64_t reorder = 0;
     for (;;) {
         if (cancel)
             return std::nullopt;
@@ -190,13 +209,16 @@ std::optional<std::vector<double>> read_picture_times(AVFormatContext& context, 
         const std::int64_t stamp = p.pts != AV_NOPTS_VALUE ? p.pts : p.dts;
         if (p.stream_index == video && p.size > 0 && !(p.flags & AV_PKT_FLAG_DISCARD) &&
             stamp != AV_NOPTS_VALUE) {
-            if (times.size() >= max_indexed_pictures)
+            if (pictures.times.size() >= max_indexed_pictures)
                 return std::nullopt;
-            times.push_back(double(stamp) * av_q2d(time_base));
+            pictures.times.push_back(double(stamp) * av_q2d(time_base));
+            if (p.pts != AV_NOPTS_VALUE && p.dts != AV_NOPTS_VALUE && p.pts > p.dts)
+                reorder = std::max(reorder, p.pts - p.dts);
         }
         av_packet_unref(packet.get());
     }
-    return times;
+    pictures.reorder_delay = std::min(max_reorder_delay, double(reorder) * av_q2d(time_base));
+    return pictures;
 }
 
 } // namespace
@@ -217,12 +239,13 @@ std::optional<ScannedVideo> scan_video_pictures(const std::string& path,
     const int video = first_video_stream(*context);
     if (video < 0)
         return std::nullopt;
-    auto times = read_picture_times(*context, video, cancel);
-    if (!times || times->empty())
+    auto pictures = read_picture_times(*context, video, cancel);
+    if (!pictures || pictures->times.empty())
         return std::nullopt;
     ScannedVideo scanned;
     scanned.slot_numbered = std::string_view(context->iformat->name) == "avi";
-    scanned.timeline = FrameTimeline(std::move(*times));
+    scanned.timeline = FrameTimeline(std::move(pictures->times));
+    scanned.reorder_delay = pictures->reorder_delay;
     return scanned;
 }
 

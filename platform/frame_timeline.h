@@ -34,6 +34,8 @@ public:
     // A time to which an exact seek shows picture frame: a quarter of the gap to the picture
     // before it ahead of the picture's own time, clear of that picture and of rounding.
     double seek_time(std::uint32_t frame) const;
+    // The slot numbers of the pictures at a constant rate (AVI's numbering), ascending.
+    std::vector<std::uint32_t> slots_at_rate(double rate) const;
 
 private:
     std::vector<double> times_;
@@ -44,6 +46,9 @@ struct ScannedVideo {
     // The container keeps the picture numbers of its own (AVI's slot numbers).
     bool slot_numbered = false;
     FrameTimeline timeline;
+    // How far (seconds) a picture's presentation may come after its decoding time: the
+    // reordering of B-frames. A seek by decoding times must start this much earlier.
+    double reorder_delay = 0.0;
 };
 
 // No more pictures than this are indexed (more than 77 hours at 60 a second); a file with

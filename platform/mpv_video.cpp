@@ -531,6 +531,11 @@ void MpvVideo::seek_to_frame(std::uint32_t frame) {
     note_play_state();
 }
 
+std::uint32_t MpvVideo::picture_at_or_before(std::uint32_t frame) const {
+    const auto after = std::upper_bound(picture_slots_.begin(), picture_slots_.end(), frame);
+    return after == picture_slots_.begin() ? frame : *(after - 1);
+}
+
 void MpvVideo::set_rate(double rate) {
     if (!(rate > 0.0) || !std::isfinite(rate))
         return;
@@ -768,6 +773,12 @@ void MpvVideo::finish_opening() {
     }
     std::optional<ScannedVideo> scanned = scan_.valid() ? scan_.get() : std::nullopt;
     timeline_.reset();
+    picture_slots_.clear();
+    // Some containers (fragmented MP4) seek by decoding times: an exact seek then starts
+    // from a key frame early enough for the pictures that B-frames put later.
+    double demuxer_offset = scanned ? scanned->reorder_delay : 0.0;
+    mpv_library().set_property_async(mpv_.get(), reply_ignored, "hr-seek-demuxer-offset",
+                                     MPV_FORMAT_DOUBLE, &demuxer_offset);
     if (scanned && !scanned->slot_numbered)
         timeline_ = std::move(scanned->timeline);
     const double duration = loaded_duration_.value_or(0.0);
@@ -788,6 +799,8 @@ void MpvVideo::finish_opening() {
         fps_ = fps;
         const double frames = std::round(duration * fps);
         frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
+        if (scanned)
+            picture_slots_ = scanned->timeline.slots_at_rate(fps);
     }
     timing_frames_ = frame_count_;
     current_frame_ = 0;

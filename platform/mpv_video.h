@@ -70,6 +70,7 @@ public:
 
     std::uint32_t frame_count() const override { return frame_count_; }
     std::uint32_t current_frame() const override { return current_frame_; }
+    std::uint32_t picture_at_or_before(std::uint32_t frame) const override;
 
     double rate() const override { return rate_; }
     void set_rate(double rate) override;
@@ -232,6 +233,8 @@ private:
     std::future<std::optional<ScannedVideo>> scan_;
     bool awaiting_scan_ = false;
     std::optional<FrameTimeline> timeline_;
+    // In AVI: the slots that hold a picture (empty when unknown).
+    std::vector<std::uint32_t> picture_slots_;
 
     double duration_ = 0.0;
     double fps_ = 0.0;
