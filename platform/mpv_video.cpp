@@ -482,6 +482,14 @@ void MpvVideo::reset_for_open(bool keep_reported_facts) {
     first_picture_unshown_ = true;
 }
 
+void MpvVideo::leave_sound_out() {
+    if (!player_ready())
+        return;
+    const char* no_track = "no";
+    mpv_library().set_property_async(mpv_.get(), reply_ignored, "aid", MPV_FORMAT_STRING,
+                                     &no_track);
+}
+
 void MpvVideo::play() {
     if (open_state_ != OpenState::open)
         return;

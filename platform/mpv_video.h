@@ -63,6 +63,10 @@ public:
     // An open() of another file loads that one as usual.
     void preload(const std::string& path);
 
+    // No sound for the files opened from now on: no audio track is chosen, so no audio
+    // device is opened (for reading a video's facts, as the notes checker does).
+    void leave_sound_out();
+
     void play() override;
     void pause() override;
     void stop() override;
