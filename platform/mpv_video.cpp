@@ -748,10 +748,9 @@ void MpvVideo::start_scan(const QByteArray& path) {
     if (scan_cancel_)
         *scan_cancel_ = true;
     scan_cancel_ = std::make_shared<std::atomic<bool>>(false);
-    scan_ = std::async(std::launch::async,
-                       [cancel = scan_cancel_, path = path.toStdString()] {
-                           return scan_video_pictures(path, *cancel);
-                       });
+    scan_ = std::async(std::launch::async, [cancel = scan_cancel_, path = path.toStdString()] {
+        return scan_video_pictures(path, *cancel);
+    });
 }
 
 bool MpvVideo::scan_pending() const {

@@ -55,16 +55,16 @@ vfr_times='if(lt(N,15),N/10,if(lt(N,30),1.5+(N-15)/30,2+(N-30)/5))'
 cfr_mkv() { quiet_ffmpeg -i "$base" "${h264[@]}" "$1"; }
 
 vfr_mp4() {
-    quiet_ffmpeg -i "$base" -vf "settb=1/1000,setpts='(${vfr_times})/TB'" -fps_mode vfr -enc_time_base 1/1000 \
-        "${h264[@]}" -video_track_timescale 1000 "$1"
+    quiet_ffmpeg -i "$base" -vf "settb=1/1000,setpts='(${vfr_times})/TB'" \
+        -fps_mode vfr -enc_time_base 1/1000 "${h264[@]}" -video_track_timescale 1000 "$1"
 }
 
 # ffmpeg writes a DefaultDuration for the rate it was given; a recorder with variable-rate
 # caps writes none. The element (ID 23 E3 83) is overwritten in place by a Void element of
 # the same length.
 no_rate_webm() {
-    quiet_ffmpeg -i "$base" -vf "settb=1/1000,setpts='(${vfr_times})/TB'" -fps_mode vfr -enc_time_base 1/1000 \
-        -c:v libvpx -b:v 2M -deadline realtime -cpu-used 8 "$1"
+    quiet_ffmpeg -i "$base" -vf "settb=1/1000,setpts='(${vfr_times})/TB'" \
+        -fps_mode vfr -enc_time_base 1/1000 -c:v libvpx -b:v 2M -deadline realtime -cpu-used 8 "$1"
     python3 - "$1" <<'EOF'
 import sys
 path = sys.argv[1]
@@ -80,7 +80,8 @@ EOF
 
 gaps_mkv() {
     quiet_ffmpeg -i "$base" \
-        -vf "settb=1/1000,setpts='(N/10+if(gte(N,15),0.3,0)+if(gte(N,30),0.5,0))/TB'" -fps_mode vfr -enc_time_base 1/1000 \
+        -vf "settb=1/1000,setpts='(N/10+if(gte(N,15),0.3,0)+if(gte(N,30),0.5,0))/TB'" \
+        -fps_mode vfr -enc_time_base 1/1000 \
         -c:v libvpx-vp9 -b:v 2M -deadline realtime -cpu-used 8 "$1"
 }
 

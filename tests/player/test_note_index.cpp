@@ -53,9 +53,9 @@ TEST(NoteIndex, FramesPast99999ReadEveryDigitBeforeTheUnderscoreAndGoInFrameOrde
     const NoteIndex index =
         index_of("00000_0\n00010_a\n100200_a\n100200_b\nTOP_OF_100200\n120000_x\n99999_a\nTOP");
     ASSERT_EQ(index.size(), 8);
-    const std::vector<std::string> in_frame_order = {
-        "00000_0", "00010_a", "99999_a", "TOP", "100200_a", "100200_b", "TOP_OF_100200",
-        "120000_x"};
+    const std::vector<std::string> in_frame_order = {"00000_0",       "00010_a",  "99999_a",
+                                                     "TOP",           "100200_a", "100200_b",
+                                                     "TOP_OF_100200", "120000_x"};
     EXPECT_EQ(index.note_anchors(), in_frame_order);
     EXPECT_EQ(index.note_frame(4), 100200);
     EXPECT_EQ(index.note_frame(7), 120000);

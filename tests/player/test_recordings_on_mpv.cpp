@@ -170,20 +170,21 @@ TEST_P(RecordingOnMpv, PlayingToTheEndKeepsTheCount) {
     expect_picture_of_current_frame("the end");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Recorders, RecordingOnMpv,
-    ::testing::Values(Recording{"cfr.mkv", {}}, Recording{"vfr.mp4", {}},
-                      Recording{"no-rate.webm", {}}, Recording{"gaps.mkv", {}},
-                      Recording{"dropped.avi", {18, 19, 33}}, Recording{"fragmented.mp4", {}},
-                      Recording{"late-video.mp4", {}}, Recording{"long-audio.mkv", {}}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        for (char& c : name) {
-            if (c == '-' || c == '.')
-                c = '_';
-        }
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Recorders, RecordingOnMpv,
+                         ::testing::Values(Recording{"cfr.mkv", {}}, Recording{"vfr.mp4", {}},
+                                           Recording{"no-rate.webm", {}}, Recording{"gaps.mkv", {}},
+                                           Recording{"dropped.avi", {18, 19, 33}},
+                                           Recording{"fragmented.mp4", {}},
+                                           Recording{"late-video.mp4", {}},
+                                           Recording{"long-audio.mkv", {}}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name) {
+                                 if (c == '-' || c == '.')
+                                     c = '_';
+                             }
+                             return name;
+                         });
 
 } // namespace
 } // namespace quillon
