@@ -11,3 +11,7 @@ if(TEST player_recordings_on_mpv)
     set_tests_properties(player_recordings_on_mpv PROPERTIES
         FIXTURES_REQUIRED test_recordings TIMEOUT 900)
 endif()
+
+if(TEST platform_frame_timeline)
+    set_tests_properties(platform_frame_timeline PROPERTIES FIXTURES_REQUIRED test_recordings)
+endif()
