@@ -72,6 +72,8 @@ protected:
         video.open();
         ASSERT_TRUE(wait_until([&] { return controller.video_open() && !notes.empty(); }))
             << "never opened " << GetParam().name;
+        // The first picture may come well after the open under load.
+        ASSERT_TRUE(wait_until([&] { return !video.picture().isNull(); }));
         settle();
     }
 
