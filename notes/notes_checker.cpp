@@ -271,6 +271,21 @@ private:
         }
     }
 
+    // A name that begins with a digit is meant for a note; one whose frame the player cannot
+    // read ("0012a_b", a number too large) is never one.
+    void report_unplaced_notes(const QString& path, const NoteIndex& index,
+                               const QHash<QString, int>& line_of) {
+        for (int i = 0; i < index.size(); ++i) {
+            const QString name = QString::fromStdString(index.note_anchors()[std::size_t(i)]);
+            if (index.note_frame(i) || name.isEmpty() || !name.front().isDigit())
+                continue;
+            report(path, line_of.value(name.toCaseFolded(), 1),
+                   QStringLiteral("anchor '%1' has no frame number the player can read (the "
+                                  "digits before its '_', at least five)")
+                       .arg(name));
+        }
+    }
+
     // The note index, built from the anchor list as the player builds it.
     void check_notes(const QString& path, const ScannedPage& page) {
         const QStringList names = unique_sorted_anchor_names(page.scan.sites);
@@ -289,6 +304,7 @@ private:
                 report(path, 1, QStringLiteral("no anchor 00000_0, so the player finds no notes"));
             return;
         }
+        report_unplaced_notes(path, index, line_of);
         if (!video_.frame_count)
             return;
         const std::int64_t last_frame = std::int64_t(*video_.frame_count) - 1;

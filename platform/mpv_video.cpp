@@ -82,6 +82,9 @@ constexpr Option player_options[] = {
     {"idle", "yes", true},
     {"pause", "yes", true},
     {"hr-seek", "yes", true},
+    // Positions are the container's own times, as the scan of the pictures reads them
+    // (frame_timeline.h), not shifted to the file's earliest stream.
+    {"rebase-start-time", "no", false},
     {"vd-lavc-threads", "1", false},
     // The conversion to the screen's format runs on the thread that renders. Split over a
     // thread per core (mpv's default) it costs a quarter more CPU in wake-ups than it saves,
@@ -171,6 +174,8 @@ MpvVideo::MpvVideo(BackgroundStart start, QWidget* parent) : QWidget(parent) {
 }
 
 MpvVideo::~MpvVideo() {
+    if (scan_cancel_)
+        *scan_cancel_ = true;
     // The worker's last act is to post a call to this object, which must still exist then.
     if (starter_.joinable())
         starter_.join();
@@ -398,6 +403,7 @@ std::uint64_t MpvVideo::begin_preload(const std::string& path) {
     load_refused_ = false;
     first_frame_pending_ = true;
     qCDebug(video_log) << "preloading" << preloaded_path_;
+    start_scan(preloaded_path_);
     return tagged_reply(loads_requested_, reply_load);
 }
 
@@ -416,6 +422,7 @@ void MpvVideo::open() {
     load_refused_ = false;
     change_open_state(OpenState::opening);
     qCDebug(video_log) << "opening" << path;
+    start_scan(path);
     command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
 }
 
@@ -454,6 +461,8 @@ void MpvVideo::follow_preload() {
 // about it (position, end), which mpv does not report again.
 void MpvVideo::reset_for_open(bool keep_reported_facts) {
     open_facts_missing_ = 0;
+    awaiting_scan_ = false;
+    timeline_.reset();
     frame_count_ = 0;
     duration_ = 0.0;
     fps_ = 0.0;
@@ -471,6 +480,14 @@ void MpvVideo::reset_for_open(bool keep_reported_facts) {
     if (!keep_reported_facts)
         first_frame_pending_ = true;
     first_picture_unshown_ = true;
+}
+
+void MpvVideo::leave_sound_out() {
+    if (!player_ready())
+        return;
+    const char* no_track = "no";
+    mpv_library().set_property_async(mpv_.get(), reply_ignored, "aid", MPV_FORMAT_STRING,
+                                     &no_track);
 }
 
 void MpvVideo::play() {
@@ -514,9 +531,17 @@ void MpvVideo::seek_to_frame(std::uint32_t frame) {
         return;
     // Frame n is one past the last: never ask mpv for a time beyond the video.
     const std::uint32_t target = std::min(frame, frame_count_ - 1);
-    seek_exact((double(target) - (target > 0 ? seek_lead_in_frames : 0.0)) / fps_);
+    if (timeline_)
+        seek_exact(timeline_->seek_time(target));
+    else
+        seek_exact((double(target) - (target > 0 ? seek_lead_in_frames : 0.0)) / fps_);
     seek_target_ = target;
     note_play_state();
+}
+
+std::uint32_t MpvVideo::picture_at_or_before(std::uint32_t frame) const {
+    const auto after = std::upper_bound(picture_slots_.begin(), picture_slots_.end(), frame);
+    return after == picture_slots_.begin() ? frame : *(after - 1);
 }
 
 void MpvVideo::set_rate(double rate) {
@@ -665,6 +690,7 @@ void MpvVideo::follow_opening() {
         return;
     if (failed_entry_ == load_entry_) {
         open_facts_missing_ = 0;
+        awaiting_scan_ = false;
         frame_count_ = 0;
         change_open_state(OpenState::closed);
         return;
@@ -718,19 +744,71 @@ void MpvVideo::handle_open_fact(std::uint64_t reply, const mpv_event& event) {
         finish_opening();
 }
 
+void MpvVideo::start_scan(const QByteArray& path) {
+    if (scan_cancel_)
+        *scan_cancel_ = true;
+    scan_cancel_ = std::make_shared<std::atomic<bool>>(false);
+    scan_ = std::async(std::launch::async, [cancel = scan_cancel_, path = path.toStdString()] {
+        return scan_video_pictures(path, *cancel);
+    });
+}
+
+bool MpvVideo::scan_pending() const {
+    return scan_.valid() && scan_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+// Called at every tick while opening: the facts from mpv are in, the scan was not.
+void MpvVideo::finish_opening_after_scan() {
+    if (!awaiting_scan_ || scan_pending())
+        return;
+    awaiting_scan_ = false;
+    if (open_state_ == OpenState::opening)
+        finish_opening();
+}
+
+// The frame shown at a position: the picture's number on the timeline, or outside it the
+// header's count spread evenly over the duration (AVI's slot numbers).
+std::uint32_t MpvVideo::frame_at(double seconds) const {
+    return timeline_ ? timeline_->frame_at(seconds)
+                     : frame_at_position(timing_frames_, seconds, duration_);
+}
+
 void MpvVideo::finish_opening() {
+    if (scan_pending()) {
+        awaiting_scan_ = true;
+        return;
+    }
+    std::optional<ScannedVideo> scanned = scan_.valid() ? scan_.get() : std::nullopt;
+    timeline_.reset();
+    picture_slots_.clear();
+    // Some containers (fragmented MP4) seek by decoding times: an exact seek then starts
+    // from a key frame early enough for the pictures that B-frames put later.
+    double demuxer_offset = scanned ? scanned->reorder_delay : 0.0;
+    mpv_library().set_property_async(mpv_.get(), reply_ignored, "hr-seek-demuxer-offset",
+                                     MPV_FORMAT_DOUBLE, &demuxer_offset);
+    if (scanned && !scanned->slot_numbered)
+        timeline_ = std::move(scanned->timeline);
     const double duration = loaded_duration_.value_or(0.0);
     const double fps = loaded_fps_.value_or(0.0);
-    if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
+    if (timeline_) {
+        // Numbered by the timeline: neither a declared rate nor the duration (which an
+        // audio track longer than the picture stretches) counts the frames.
+        duration_ = duration;
+        fps_ = fps;
+        frame_count_ = timeline_->frame_count();
+    } else if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
         // Not a video with frames: give it up.
         change_open_state(OpenState::closed);
         command({"stop"}, reply_stop);
         return;
+    } else {
+        duration_ = duration;
+        fps_ = fps;
+        const double frames = std::round(duration * fps);
+        frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
+        if (scanned)
+            picture_slots_ = scanned->timeline.slots_at_rate(fps);
     }
-    duration_ = duration;
-    fps_ = fps;
-    const double frames = std::round(duration * fps);
-    frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
     timing_frames_ = frame_count_;
     current_frame_ = 0;
     last_position_.reset();
@@ -864,6 +942,7 @@ void MpvVideo::note_frame_rendered() {
 // ---- The 50 ms tick ----
 
 void MpvVideo::tick() {
+    finish_opening_after_scan();
     release_stuck_seek();
     raise_position_change();
     raise_open_state_change();
@@ -916,8 +995,7 @@ void MpvVideo::raise_position_change() {
     if (open_state_ != OpenState::open || seek_stage_ != SeekStage::none || !position_)
         return;
     const bool moved = !last_position_ || *last_position_ != *position_;
-    const std::uint32_t frame =
-        moved ? frame_at_position(timing_frames_, *position_, duration_) : current_frame_;
+    const std::uint32_t frame = moved ? frame_at(*position_) : current_frame_;
     // A changed frame count is reported like a move, so that what shows the count follows.
     const bool recounted = count_frames_reached(frame);
     if (!moved && !recounted && !seek_landed_in_place())
@@ -938,6 +1016,9 @@ void MpvVideo::raise_position_change() {
 // frames, or end early. A frame at or past the count proves more frames; the end of the
 // video reached on an earlier frame proves fewer. Frames keep their times either way.
 bool MpvVideo::count_frames_reached(std::uint32_t frame) {
+    // The timeline counted the pictures themselves.
+    if (timeline_)
+        return false;
     std::uint32_t count = frame_count_;
     if (frame >= count && frame < std::numeric_limits<std::uint32_t>::max())
         count = frame + 1;

@@ -5,6 +5,7 @@
 // the end, and every command is asynchronous; a 50 ms timer turns what mpv reported into the
 // component's events, and rests while nothing can change.
 
+#include "platform/frame_timeline.h"
 #include "platform/video_component.h"
 #include "platform/video_unavailable.h"
 
@@ -62,6 +63,10 @@ public:
     // An open() of another file loads that one as usual.
     void preload(const std::string& path);
 
+    // No sound for the files opened from now on: no audio track is chosen, so no audio
+    // device is opened (for reading a video's facts, as the notes checker does).
+    void leave_sound_out();
+
     void play() override;
     void pause() override;
     void stop() override;
@@ -69,6 +74,7 @@ public:
 
     std::uint32_t frame_count() const override { return frame_count_; }
     std::uint32_t current_frame() const override { return current_frame_; }
+    std::uint32_t picture_at_or_before(std::uint32_t frame) const override;
 
     double rate() const override { return rate_; }
     void set_rate(double rate) override;
@@ -155,6 +161,10 @@ private:
     void handle_end_file(const mpv_event& event);
     void handle_open_fact(std::uint64_t reply, const mpv_event& event);
     void finish_opening();
+    void start_scan(const QByteArray& path);
+    bool scan_pending() const;
+    void finish_opening_after_scan();
+    std::uint32_t frame_at(double seconds) const;
     void handle_command_reply(const mpv_event& event);
     void handle_playback_restart();
 
@@ -220,6 +230,15 @@ private:
     bool open_requested_ = false;
     // mpv gave the latest load no playlist entry.
     bool load_refused_ = false;
+
+    // The pictures of the file being opened, read on a worker thread while mpv opens it;
+    // opening finishes once both are done. Outside AVI the timeline numbers the frames.
+    std::shared_ptr<std::atomic<bool>> scan_cancel_;
+    std::future<std::optional<ScannedVideo>> scan_;
+    bool awaiting_scan_ = false;
+    std::optional<FrameTimeline> timeline_;
+    // In AVI: the slots that hold a picture (empty when unknown).
+    std::vector<std::uint32_t> picture_slots_;
 
     double duration_ = 0.0;
     double fps_ = 0.0;

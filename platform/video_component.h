@@ -66,6 +66,10 @@ public:
     // The frame computed at the last position change (halves to even); 0 after an open-state
     // change.
     virtual std::uint32_t current_frame() const = 0;
+    // The last frame at or before frame that holds a picture: a recorder that dropped
+    // pictures leaves numbers without one (AVI keeps its slot numbers). frame itself when it
+    // holds one, or when no picture lies before it.
+    virtual std::uint32_t picture_at_or_before(std::uint32_t frame) const { return frame; }
 
     virtual double rate() const = 0;
     virtual void set_rate(double rate) = 0;

@@ -24,6 +24,7 @@ std::optional<std::uint32_t> read_video_frame_count(const QString& path,
         }
     };
     video.set_events(std::move(events));
+    video.leave_sound_out();
     video.set_file_name(path.toStdString());
     video.open();
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);

@@ -9,7 +9,7 @@
 
 namespace quillon {
 
-// Opens the video, waits (processing events) until it stands open, and returns its frame
+// Opens the video without its sound, waits (processing events) until it stands open, and returns its frame
 // count; nothing when it cannot be opened within the time. Needs a QApplication. Throws
 // VideoUnavailable when libmpv cannot be brought up.
 std::optional<std::uint32_t> read_video_frame_count(const QString& path,

@@ -1,5 +1,6 @@
 #include "player/note_index.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quillon {
@@ -8,6 +9,17 @@ namespace {
 
 constexpr std::string_view first_note_name = "00000_0";
 constexpr std::size_t frame_digits = 5;
+
+// The part of a name that holds its frame: every digit before the "_" when there are more
+// than five (frame 100200 is "100200_a"), else the first five characters.
+std::string_view frame_part(std::string_view name) {
+    const std::size_t underscore = name.find('_');
+    if (underscore != std::string_view::npos && underscore > frame_digits &&
+        std::all_of(name.begin(), name.begin() + std::ptrdiff_t(underscore),
+                    [](char c) { return c >= '0' && c <= '9'; }))
+        return name.substr(0, underscore);
+    return name.substr(0, frame_digits);
+}
 
 int digit_value(char c, int base) {
     int value = -1;
@@ -78,15 +90,41 @@ void NoteIndex::build_note_index(std::string_view anchor_list) {
             break;
         anchor_list.remove_prefix(end + 1);
     }
-    if (anchors_.empty() || anchors_.front() != first_note_name)
+    if (anchors_.empty() || anchors_.front() != first_note_name) {
         anchors_.clear();
+        return;
+    }
+    sort_by_frame();
+}
+
+// The viewer sorts names as text, which puts "100200_a" before "99999_a". The notes go in
+// frame order, each entry without a frame staying behind the note before it; names of five
+// digits are already in that order and keep it.
+void NoteIndex::sort_by_frame() {
+    if (std::none_of(anchors_.begin(), anchors_.end(), [](const std::string& name) {
+            return frame_part(name).size() > frame_digits;
+        }))
+        return;
+    std::vector<std::pair<std::int64_t, std::string>> keyed;
+    keyed.reserve(anchors_.size());
+    std::int64_t key = 0;
+    for (std::string& name : anchors_) {
+        const auto frame = parse_integer(frame_part(name), false);
+        if (frame && *frame >= 0)
+            key = *frame;
+        keyed.emplace_back(key, std::move(name));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        anchors_[i] = std::move(keyed[i].second);
 }
 
 std::optional<std::int32_t> NoteIndex::note_frame(int index) const {
     if (index < 0 || index >= size())
         return std::nullopt;
     const std::string& entry = anchors_[static_cast<std::size_t>(index)];
-    return parse_integer(std::string_view(entry).substr(0, frame_digits), false);
+    return parse_integer(frame_part(entry), false);
 }
 
 std::optional<CurrentNote> NoteIndex::find_current_note(std::int64_t frame) const {

@@ -1,7 +1,8 @@
 #pragma once
-// The note index: the anchor names of the notes document, in the viewer's order. A note is
-// an anchor whose name begins with its frame number in five digits ("00125_a" is frame 125);
-// the list must begin with "00000_0" or the index is empty.
+// The note index: the anchor names of the notes document, in frame order. A note is an
+// anchor whose name begins with its frame number in five digits ("00125_a" is frame 125), or
+// in all the digits before its "_" when there are more ("100200_a" is frame 100200); the
+// viewer's list must begin with "00000_0" or the index is empty.
 
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,7 @@ public:
                                                      bool exactly_at_note) const;
 
 private:
+    void sort_by_frame();
     // Whether the entry is a note on the frame or before (after) it; false without a frame.
     bool note_at_or_before(int index, std::int64_t frame) const;
     bool note_at_or_after(int index, std::int64_t frame) const;

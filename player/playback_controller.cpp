@@ -73,7 +73,9 @@ std::int64_t PlaybackController::step_back_target(std::int64_t frames) const {
     const std::int64_t f = current_frame();
     if (f <= 0)
         return no_target;
-    return f >= frames ? f - frames : 0;
+    // Numbers without a picture (slots of dropped frames) would show the picture already
+    // shown: the step goes on to the picture before them.
+    return video_.picture_at_or_before(static_cast<std::uint32_t>(f >= frames ? f - frames : 0));
 }
 
 std::int64_t PlaybackController::step_forward_target(std::int64_t frames) const {

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 qt6-svg-dev libgl-dev
-  libmpv-dev libgumbo-dev libxcb1-dev
+  libmpv-dev libavformat-dev libgumbo-dev libxcb1-dev
   ffmpeg
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev

@@ -101,6 +101,13 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
         {"note past the last frame", notes_line(8, "<h2><a name=\"00100_b\">After</a></h2>"),
          "video_notes.htm", 8,
          "anchor '00100_B' is at frame 100, past the last frame of the video (99)"},
+        {"note past frame 99999", notes_line(8, "<h2><a name=\"100200_b\">After</a></h2>"),
+         "video_notes.htm", 8,
+         "anchor '100200_B' is at frame 100200, past the last frame of the video (99)"},
+        {"note name without a frame", notes_line(8, "<h2><a name=\"0012a_b\">After</a></h2>"),
+         "video_notes.htm", 8,
+         "anchor '0012A_B' has no frame number the player can read (the digits before its '_', "
+         "at least five)"},
         {"seek link to no anchor", notes_line(3, "<p><a href=\"#00011_a\">next</a></p>"),
          "video_notes.htm", 3, "link '#00011_a' goes to no anchor of this page"},
         {"missing page", notes_line(5, "<p><a href=\"_less.htm\">less</a></p>"), "video_notes.htm",

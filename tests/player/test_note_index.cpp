@@ -1,6 +1,8 @@
 #include "player/note_index.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using quillon::NoteIndex;
 using quillon::parse_integer;
@@ -35,7 +37,7 @@ TEST(NoteIndex, BuildKeepsAListThatStartsWithTheFirstNoteOnly) {
 }
 
 TEST(NoteIndex, NoteFrameReadsTheFirstFiveCharacters) {
-    const NoteIndex index = index_of("00000_0\n00125_a\n7\n0012a_b\nTOP\n123456_x\n  12\n-0003\n");
+    const NoteIndex index = index_of("00000_0\n00125_a\n7\n0012a_b\nTOP\n123456x\n  12\n-0003\n");
     EXPECT_EQ(index.note_frame(1), 125);
     EXPECT_EQ(index.note_frame(2), 7);
     EXPECT_EQ(index.note_frame(3), std::nullopt);
@@ -44,6 +46,29 @@ TEST(NoteIndex, NoteFrameReadsTheFirstFiveCharacters) {
     EXPECT_EQ(index.note_frame(6), 12);
     EXPECT_EQ(index.note_frame(7), -3);
     EXPECT_EQ(index.note_frame(8), std::nullopt); // past the end
+}
+
+TEST(NoteIndex, FramesPast99999ReadEveryDigitBeforeTheUnderscoreAndGoInFrameOrder) {
+    // The viewer's order: as text, so the six-digit names come before 99999.
+    const NoteIndex index =
+        index_of("00000_0\n00010_a\n100200_a\n100200_b\nTOP_OF_100200\n120000_x\n99999_a\nTOP");
+    ASSERT_EQ(index.size(), 8);
+    const std::vector<std::string> in_frame_order = {"00000_0",       "00010_a",  "99999_a",
+                                                     "TOP",           "100200_a", "100200_b",
+                                                     "TOP_OF_100200", "120000_x"};
+    EXPECT_EQ(index.note_anchors(), in_frame_order);
+    EXPECT_EQ(index.note_frame(4), 100200);
+    EXPECT_EQ(index.note_frame(7), 120000);
+    const auto note = index.find_current_note(100210);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(index.note_frame(note->index), 100200);
+    EXPECT_EQ(index.find_next_stop(10), 99999);
+    EXPECT_EQ(index.find_next_stop(99999), 100200);
+    EXPECT_EQ(index.next_note_target(100300, 200000, 6), 120000);
+    // Five characters before the "_" or fewer: the first five, as always.
+    EXPECT_EQ(index_of("00000_0\n0012_x").note_frame(1), std::nullopt);
+    EXPECT_EQ(index_of("00000_0\n1002003_4_a").note_frame(1), 1002003);
+    EXPECT_EQ(index_of("00000_0\n99999999999_a").note_frame(1), std::nullopt); // too large
 }
 
 TEST(NoteIndex, CurrentNoteAndNextStop) {

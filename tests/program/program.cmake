@@ -19,10 +19,10 @@ if(TEST program_demo_tutorial)
     set_tests_properties(program_demo_tutorial PROPERTIES TIMEOUT 300 LABELS program)
 endif()
 
-# The command line: --check reads the demo tutorial and a numbered test video.
+# The command line: --check reads the demo tutorial, a numbered test video and a recording.
 if(TEST program_command_line)
     set_tests_properties(program_command_line PROPERTIES
-        FIXTURES_REQUIRED test_videos TIMEOUT 600 LABELS program)
+        FIXTURES_REQUIRED "test_videos;test_recordings" TIMEOUT 600 LABELS program)
 endif()
 
 # Installing into temporary prefixes from the build directory, then playing under Xvfb.
