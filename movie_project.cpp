@@ -7,6 +7,7 @@
 #include "notes/notes_checker.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
+#include "platform/native_paths.h"
 #include "platform/playback_stats.h"
 #include "platform/video_probe.h"
 #include "player/command_line.h"
@@ -27,10 +28,11 @@ const char* const not_installed_message =
 
 constexpr std::chrono::seconds check_video_timeout{60};
 
-QStringList arguments_after_program_name(int argc, char** argv) {
+// Names are bytes: one that is no valid text reaches the program as the handle of its folder.
+QStringList arguments_after_program_name(int argc, char** argv, quillon::HeldFolders& held) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << quillon::usable_path(QByteArray(argv[i]), held);
     return arguments;
 }
 
@@ -48,25 +50,28 @@ void set_application_facts() {
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon-video"));
 }
 
-QString own_folder() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+QString own_folder(quillon::HeldFolders& held) {
+    const QString folder = quillon::program_folder_path(held);
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : folder;
 }
 
 // The checker shows no window: it runs on the offscreen platform, also without a display.
-int run_check(char* program_path, const QString& folder_argument) {
+int run_check(char* program_path, const QString& folder_argument, quillon::HeldFolders& held) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
     quillon::QuillonApplication app(qt_argc, qt_argv);
     set_application_facts();
-    const QString folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    const QString folder = folder_argument.isEmpty() ? own_folder(held) : folder_argument;
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
         return quillon::run_notes_check(
             folder,
             [](const QString& video_path) {
-                return quillon::read_video_frame_count(video_path, check_video_timeout);
+                quillon::VideoProbe probe =
+                    quillon::probe_video(quillon::native_path(video_path), check_video_timeout);
+                return quillon::VideoOpening{probe.frame_count, std::move(probe.failure)};
             },
             out, err);
     } catch (const quillon::VideoUnavailable& failure) {
@@ -81,7 +86,7 @@ void show_not_installed() {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 
-int run_player(char* program_path, const QString& folder_argument) {
+int run_player(char* program_path, const QString& folder_argument, quillon::HeldFolders& held) {
     // Qt sees no arguments of ours: a folder name could pass for one of its options.
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
@@ -93,11 +98,11 @@ int run_player(char* program_path, const QString& folder_argument) {
     // D-Bus thread now, before libmpv begins to load.
     QAccessible::isActive();
 
-    const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    const QString program_folder = folder_argument.isEmpty() ? own_folder(held) : folder_argument;
     // libmpv loads on a worker thread and reads the video there while the windows come up;
     // the window's activation opens it.
     auto video = std::make_unique<quillon::MpvVideo>(quillon::MpvVideo::BackgroundStart{
-        quillon::tutorial_video_path(program_folder).toStdString()});
+        quillon::native_path(quillon::tutorial_video_path(program_folder)).toStdString()});
     quillon::MpvVideo& video_component = *video;
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
@@ -129,8 +134,9 @@ int run_player(char* program_path, const QString& folder_argument) {
 } // namespace
 
 int main(int argc, char** argv) {
+    quillon::HeldFolders held_folders;
     const quillon::CommandLine command_line =
-        quillon::parse_command_line(arguments_after_program_name(argc, argv));
+        quillon::parse_command_line(arguments_after_program_name(argc, argv, held_folders));
     switch (command_line.action) {
     case quillon::CommandLine::Action::help:
         write_to(stdout, quillon::usage_text());
@@ -142,9 +148,9 @@ int main(int argc, char** argv) {
         write_to(stderr, quillon::usage_error_text(command_line.error));
         return 2;
     case quillon::CommandLine::Action::check:
-        return run_check(argv[0], command_line.folder);
+        return run_check(argv[0], command_line.folder, held_folders);
     case quillon::CommandLine::Action::play:
         break;
     }
-    return run_player(argv[0], command_line.folder);
+    return run_player(argv[0], command_line.folder, held_folders);
 }
