@@ -479,6 +479,8 @@ void MpvVideo::fail_opening(const QString& why) {
     open_facts_missing_ = 0;
     frame_count_ = 0;
     change_open_state(OpenState::closed);
+    // The change is raised at a tick, which no command to mpv may have started.
+    keep_ticking();
 }
 
 // The preloaded file opens as if its load had been asked for now: what mpv reported about
