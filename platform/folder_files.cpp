@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,23 +29,39 @@ private:
     int fd_;
 };
 
-bool lies_inside(const QString& root, const QString& real) {
-    if (real == root)
-        return true;
-    const QString prefix = root.endsWith(u'/') ? root : root + u'/';
-    return real.startsWith(prefix);
+} // namespace
+
+namespace {
+
+std::optional<QByteArray> real_bytes(const QString& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(QFile::encodeName(path).constData(), nullptr), &std::free);
+    if (!real)
+        return std::nullopt;
+    return QByteArray(real.get());
 }
 
 } // namespace
 
+// Compared as the system's bytes, and answered as folder's own name followed by the real
+// rest: a folder whose name is no valid text (named by its handle) keeps a usable name.
 std::optional<QString> real_path_inside(const QString& folder, const QString& path) {
     if (folder.isEmpty() || path.isEmpty())
         return std::nullopt;
-    const QString root = QFileInfo(folder).canonicalFilePath();
-    const QString real = QFileInfo(QDir::cleanPath(path)).canonicalFilePath();
-    if (root.isEmpty() || real.isEmpty() || !lies_inside(root, real))
+    const std::optional<QByteArray> root = real_bytes(folder);
+    const std::optional<QByteArray> real = real_bytes(QDir::cleanPath(path));
+    if (!root || !real)
         return std::nullopt;
-    return real;
+    const QString root_name = QDir::cleanPath(folder);
+    if (*real == *root)
+        return root_name;
+    const QByteArray prefix = root->endsWith('/') ? *root : *root + '/';
+    if (!real->startsWith(prefix))
+        return std::nullopt;
+    const QByteArray rest = real->mid(prefix.size());
+    if (QFile::encodeName(QFile::decodeName(rest)) != rest)
+        return std::nullopt;
+    return (root_name.endsWith(u'/') ? root_name : root_name + u'/') + QFile::decodeName(rest);
 }
 
 std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_bytes) {
