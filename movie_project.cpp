@@ -12,6 +12,7 @@
 #include "platform/launcher.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
+#include "platform/native_paths.h"
 #include "platform/playback_stats.h"
 #include "platform/video_probe.h"
 #include "player/command_line.h"
@@ -32,10 +33,11 @@ const char* const not_installed_message =
 
 constexpr std::chrono::seconds check_video_timeout{60};
 
-QStringList arguments_after_program_name(int argc, char** argv) {
+// Names are bytes: one that is no valid text reaches the program as the handle of its folder.
+QStringList arguments_after_program_name(int argc, char** argv, quillon::HeldFolders& held) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << quillon::usable_path(QByteArray(argv[i]), held);
     return arguments;
 }
 
@@ -53,25 +55,28 @@ void set_application_facts() {
     QGuiApplication::setDesktopFileName(QStringLiteral("quillon-video"));
 }
 
-QString own_folder() {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/');
+QString own_folder(quillon::HeldFolders& held) {
+    const QString folder = quillon::program_folder_path(held);
+    return folder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : folder;
 }
 
 // The checker shows no window: it runs on the offscreen platform, also without a display.
-int run_check(char* program_path, const QString& folder_argument) {
+int run_check(char* program_path, const QString& folder_argument, quillon::HeldFolders& held) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
     quillon::QuillonApplication app(qt_argc, qt_argv);
     set_application_facts();
-    const QString folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    const QString folder = folder_argument.isEmpty() ? own_folder(held) : folder_argument;
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
         return quillon::run_notes_check(
             folder,
             [](const QString& video_path) {
-                return quillon::read_video_frame_count(video_path, check_video_timeout);
+                quillon::VideoProbe probe =
+                    quillon::probe_video(quillon::native_path(video_path), check_video_timeout);
+                return quillon::VideoOpening{probe.frame_count, std::move(probe.failure)};
             },
             out, err);
     } catch (const quillon::VideoUnavailable& failure) {
@@ -83,7 +88,8 @@ int run_check(char* program_path, const QString& folder_argument) {
 
 // Making a tutorial shows no window either. An interruption (Ctrl+C) ends the conversion
 // and removes what was half made before the program ends as the signal asks.
-int run_new_tutorial(char* program_path, const quillon::CommandLine& command_line) {
+int run_new_tutorial(char* program_path, const quillon::CommandLine& command_line,
+                     quillon::HeldFolders& held) {
     quillon::InterruptSignals interrupts; // before any thread starts
     int status = 1;
     {
@@ -95,7 +101,8 @@ int run_new_tutorial(char* program_path, const quillon::CommandLine& command_lin
         QTextStream out(stdout);
         QTextStream err(stderr);
         status = quillon::make_new_tutorial(
-            {command_line.new_folder, command_line.recording, own_folder()}, interrupts, out, err);
+            {command_line.new_folder, command_line.recording, own_folder(held)}, interrupts, out,
+            err);
     }
     interrupts.end_by_caught_signal();
     return status;
@@ -106,7 +113,8 @@ void show_not_installed() {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 
-int run_player(char* program_path, const QString& folder_argument, bool author) {
+int run_player(char* program_path, const QString& folder_argument, bool author,
+               quillon::HeldFolders& held) {
     // Qt sees no arguments of ours: a folder name could pass for one of its options.
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
@@ -118,11 +126,11 @@ int run_player(char* program_path, const QString& folder_argument, bool author) 
     // D-Bus thread now, before libmpv begins to load.
     QAccessible::isActive();
 
-    const QString program_folder = folder_argument.isEmpty() ? own_folder() : folder_argument;
+    const QString program_folder = folder_argument.isEmpty() ? own_folder(held) : folder_argument;
     // libmpv loads on a worker thread and reads the video there while the windows come up;
     // the window's activation opens it.
     auto video = std::make_unique<quillon::MpvVideo>(quillon::MpvVideo::BackgroundStart{
-        quillon::tutorial_video_path(program_folder).toStdString()});
+        quillon::native_path(quillon::tutorial_video_path(program_folder)).toStdString()});
     quillon::MpvVideo& video_component = *video;
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
@@ -158,8 +166,9 @@ int run_player(char* program_path, const QString& folder_argument, bool author) 
 } // namespace
 
 int main(int argc, char** argv) {
+    quillon::HeldFolders held_folders;
     const quillon::CommandLine command_line =
-        quillon::parse_command_line(arguments_after_program_name(argc, argv));
+        quillon::parse_command_line(arguments_after_program_name(argc, argv, held_folders));
     switch (command_line.action) {
     case quillon::CommandLine::Action::help:
         write_to(stdout, quillon::usage_text());
@@ -172,20 +181,22 @@ int main(int argc, char** argv) {
         return 2;
     case quillon::CommandLine::Action::new_tutorial:
         // Made from the author's own recording, by the author's own ffmpeg: not confined.
-        return run_new_tutorial(argv[0], command_line);
+        return run_new_tutorial(argv[0], command_line, held_folders);
     case quillon::CommandLine::Action::check:
     case quillon::CommandLine::Action::play:
         break;
     }
     // Confined before Qt starts a thread: a hostile video or page that took hold of the
     // program still reads nothing of the user's but the tutorial and connects nowhere.
-    const QString tutorial_folder = command_line.folder.isEmpty()
-                                        ? quillon::program_folder_of_executable()
-                                        : command_line.folder;
+    QString tutorial_folder = command_line.folder;
+    if (tutorial_folder.isEmpty())
+        tutorial_folder = quillon::program_folder_path(held_folders);
+    if (tutorial_folder.isEmpty())
+        tutorial_folder = quillon::program_folder_of_executable();
     const bool checking = command_line.action == quillon::CommandLine::Action::check;
     const std::unique_ptr<quillon::Launcher> launcher =
         quillon::confine_program(tutorial_folder, !checking);
     if (checking)
-        return run_check(argv[0], command_line.folder);
-    return run_player(argv[0], command_line.folder, command_line.author);
+        return run_check(argv[0], command_line.folder, held_folders);
+    return run_player(argv[0], command_line.folder, command_line.author, held_folders);
 }

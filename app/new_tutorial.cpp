@@ -439,7 +439,7 @@ MadeVideo make_video(const QString& recording, const QString& target, InterruptS
     }
     std::optional<std::uint32_t> frames;
     try {
-        frames = read_video_frame_count(target, frame_count_timeout);
+        frames = probe_video(QFile::encodeName(target), frame_count_timeout).frame_count;
     } catch (const VideoUnavailable& failure) {
         throw Failure{QStringLiteral("the video player library cannot be started: %1")
                           .arg(QString::fromLocal8Bit(failure.what()))};

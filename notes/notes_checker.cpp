@@ -184,8 +184,18 @@ private:
         if (!video_.present)
             report(folder_ + video_name, 1, QStringLiteral("the video is missing"));
         else if (!video_.frame_count)
-            report(folder_ + video_name, 1,
-                   QStringLiteral("the video cannot be opened; note frames are not checked"));
+            report(folder_ + video_name, 1, video_problem());
+    }
+
+    // The player's reason, as a problem line says it: "the video leads outside ...".
+    QString video_problem() const {
+        QString reason = video_.failure.trimmed();
+        if (reason.isEmpty())
+            return QStringLiteral("the video cannot be opened; note frames are not checked");
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        reason[0] = reason[0].toLower();
+        return reason + QStringLiteral("; note frames are not checked");
     }
 
     const ScannedPage& scanned(const QString& path) {
@@ -497,9 +507,15 @@ int run_notes_check(const QString& folder, const FrameCounter& count_frames, QTe
         return 2;
     }
     VideoFacts video;
-    video.present = QFileInfo(folder + video_name).isFile();
-    if (video.present)
-        video.frame_count = count_frames(folder + video_name);
+    // Anything under the video's name is judged by the player's rule (a named pipe, a folder
+    // or a link that leads outside are reported, never read).
+    const QFileInfo video_file(folder + video_name);
+    video.present = video_file.exists() || video_file.isSymLink();
+    if (video.present) {
+        VideoOpening opening = count_frames(folder + video_name);
+        video.frame_count = opening.frame_count;
+        video.failure = std::move(opening.failure);
+    }
     const std::vector<NotesProblem> problems = check_tutorial(folder, video);
     for (const NotesProblem& problem : problems)
         out << problem_line(problem) << Qt::endl;

@@ -27,6 +27,8 @@ QString problem_line(const NotesProblem& problem);
 struct VideoFacts {
     bool present = false;
     std::optional<std::uint32_t> frame_count;
+    // Why the player would not play it, as the player tells the user (empty: no reason known).
+    QString failure;
 };
 
 // Checks the pages the notes window shows (the notes, the page shown while the video
@@ -40,9 +42,13 @@ std::vector<NotesProblem> check_tutorial(const QString& folder, const VideoFacts
 std::vector<int> lines_with_invalid_bytes(const QByteArray& bytes, const QByteArray& encoding);
 
 // Runs the check of the folder, writing the problems to out and failures to err. The
-// frame counter opens the video (it may throw). Returns the exit status: 0 no problems,
-// 1 problems found, 2 the folder could not be checked.
-using FrameCounter = std::function<std::optional<std::uint32_t>(const QString& video_path)>;
+// frame counter opens the video (it may throw) and says what it found. Returns the exit status: 0
+// no problems, 1 problems found, 2 the folder could not be checked.
+struct VideoOpening {
+    std::optional<std::uint32_t> frame_count;
+    QString failure;
+};
+using FrameCounter = std::function<VideoOpening(const QString& video_path)>;
 int run_notes_check(const QString& folder, const FrameCounter& count_frames, QTextStream& out,
                     QTextStream& err);
 

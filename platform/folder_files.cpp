@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillon {
@@ -116,6 +117,7 @@ OpenedFile open_judged(const QString& path, const std::optional<QByteArray>& roo
     file.file_ = std::move(opened);
     file.status_ = status;
     file.real_path_ = QFile::decodeName(real);
+    file.real_bytes_ = real;
     file.kind_ = root && !lies_inside(*root, real) ? FileKind::outside : kind_of(status.st_mode);
     return file;
 }
@@ -164,11 +166,23 @@ std::optional<QByteArray> OpenedFile::read_all(qint64 max_bytes) const {
     }
 }
 
+// Judged on the opened file, compared as the system's bytes, and answered as the folder's own
+// name followed by the real rest: a folder whose name is no valid text (named by its handle)
+// keeps a usable name.
 std::optional<QString> real_path_inside(const QString& folder, const QString& path) {
     const OpenedFile file = open_file_inside(folder, path);
     if (file.kind() == FileKind::missing || file.kind() == FileKind::outside)
         return std::nullopt;
-    return file.real_path();
+    const QByteArray root = real_folder(folder);
+    const QByteArray& real = file.real_bytes();
+    const QString root_name = QDir::cleanPath(folder);
+    if (real == root)
+        return root_name;
+    const QByteArray prefix = root.endsWith('/') ? root : root + '/';
+    const QByteArray rest = real.mid(prefix.size());
+    if (QFile::encodeName(QFile::decodeName(rest)) != rest)
+        return std::nullopt;
+    return (root_name.endsWith(u'/') ? root_name : root_name + u'/') + QFile::decodeName(rest);
 }
 
 std::optional<QByteArray> read_regular_file(const QString& path, qint64 max_bytes) {

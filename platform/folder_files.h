@@ -45,6 +45,8 @@ public:
     // Where the opened file really lies, with every symbolic link followed; empty when it is
     // missing.
     const QString& real_path() const { return real_path_; }
+    // The same, as the system's bytes (a name need not be valid text).
+    const QByteArray& real_bytes() const { return real_bytes_; }
     qint64 size() const { return qint64(status_.st_size); }
     // The whole content of a regular file of at most max_bytes; nullopt for anything else (a
     // file outside the folder, a folder, a device, a named pipe or socket, a larger file).
@@ -58,6 +60,7 @@ private:
     FileDescriptor file_; // opened with O_PATH
     FileKind kind_ = FileKind::missing;
     QString real_path_;
+    QByteArray real_bytes_;
     struct stat status_ {};
 };
 
@@ -68,7 +71,8 @@ OpenedFile open_file_inside(const QString& folder, const QString& path);
 // The same without a folder: a file anywhere.
 OpenedFile open_file(const QString& path);
 
-// The real path of an existing file or folder inside folder (or folder itself), judged on
+// The path of an existing file or folder inside folder (or folder itself): folder as named,
+// then the real rest; judged on
 // what was opened as open_file_inside does; nullopt when it is missing or leads anywhere
 // else. This path is what goes to other programs.
 std::optional<QString> real_path_inside(const QString& folder, const QString& path);

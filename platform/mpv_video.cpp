@@ -4,8 +4,10 @@
 #include "platform/messages.h"
 #include "platform/mpv_library.h"
 #include "platform/mpv_log.h"
+#include "platform/video_file.h"
 
-#include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QFocusEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
@@ -98,6 +100,23 @@ constexpr Option player_options[] = {
     {"load-osd-console", "no", false},
     {"load-auto-profiles", "no", false},
     {"ytdl", "no", false},
+    // The video is one file of the tutorial folder, read through the descriptor it was
+    // opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
+    // chapters, reference files, archives), and no file beside it is looked for (subtitles,
+    // sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
+    // keep it from following the file anywhere else.
+#ifdef QUILLON_WITHOUT_VIDEO_RULE
+    // A test build that leaves the video rule to the kernel's confinement alone.
+    {"access-references", "yes", true},
+    {"load-unsafe-playlists", "yes", true},
+#else
+    {"access-references", "no", true},
+    {"load-unsafe-playlists", "no", true},
+#endif
+    {"ordered-chapters", "no", false},
+    {"sub-auto", "no", false},
+    {"audio-file-auto", "no", false},
+    {"cover-art-auto", "no", false},
     {"input-default-bindings", "no", false},
     {"input-vo-keyboard", "no", false},
     {"audio-display", "no", false},
@@ -124,6 +143,11 @@ std::string_view request_of(std::uint64_t reply) {
     default:
         return {};
     }
+}
+
+QString undecodable_sentence() {
+    return QStringLiteral(
+        "The video cannot be played: it is damaged, or not a video this player can decode.");
 }
 
 std::size_t aligned_size(std::size_t size) {
@@ -160,7 +184,7 @@ MpvVideo::MpvVideo(BackgroundStart start, QWidget* parent) : QWidget(parent) {
     std::promise<Player> promise;
     started_player_ = promise.get_future();
     starter_ = std::thread(
-        [this, promise = std::move(promise), path = preloaded_path_, load_reply]() mutable {
+        [this, promise = std::move(promise), path = preload_target_, load_reply]() mutable {
             try {
                 promise.set_value(start_player(path, load_reply));
             } catch (...) {
@@ -380,9 +404,29 @@ void MpvVideo::seek_exact(double seconds) {
 
 namespace {
 
-// An absolute path keeps mpv from reading the name as a protocol or an option.
+// The file's name as the system spells it, made absolute without a round trip through text.
 QByteArray absolute_path(const std::string& file_name) {
-    return QFileInfo(QString::fromStdString(file_name)).absoluteFilePath().toUtf8();
+    QByteArray path = QByteArray::fromStdString(file_name);
+    if (!path.startsWith('/'))
+        path = QFile::encodeName(QDir::currentPath()) + '/' + path;
+    return path;
+}
+
+// What mpv is told to load: the descriptor of the judged file, which mpv closes when done
+// with it. An absolute name (the rule turned off) keeps mpv from reading it as a protocol or
+// an option.
+std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule,
+                                      QString& failure) {
+    if (rule == VideoFileRule::names_to_libmpv)
+        return path;
+    OpenedVideoFile opened = open_video_file(path);
+    if (opened.refusal) {
+        // A missing video says nothing: the page shown while it opens stays.
+        if (*opened.refusal != VideoFileRefusal::missing)
+            failure = video_refusal_sentence(*opened.refusal);
+        return std::nullopt;
+    }
+    return "fdclose://" + QByteArray::number(opened.file.release());
 }
 
 } // namespace
@@ -390,15 +434,21 @@ QByteArray absolute_path(const std::string& file_name) {
 void MpvVideo::preload(const std::string& path) {
     const std::uint64_t load_reply = begin_preload(path);
     if (load_reply != 0)
-        command({"loadfile", preloaded_path_.constData(), "replace"}, load_reply);
+        command({"loadfile", preload_target_.constData(), "replace"}, load_reply);
 }
 
 // Notes a preload of path as started; returns the reply tag of its load, 0 when no preload
-// is due.
+// is due. A file refused by the folder rule is not preloaded: its open() says why.
 std::uint64_t MpvVideo::begin_preload(const std::string& path) {
     if (path.empty() || open_requested_ || loads_requested_ > 0)
         return 0;
-    preloaded_path_ = absolute_path(path);
+    const QByteArray name = absolute_path(path);
+    QString failure;
+    std::optional<QByteArray> target = load_target(name, file_rule_, failure);
+    if (!target)
+        return 0;
+    preloaded_path_ = name;
+    preload_target_ = std::move(*target);
     ++loads_requested_;
     load_refused_ = false;
     first_frame_pending_ = true;
@@ -414,6 +464,7 @@ void MpvVideo::open() {
         set_pause(true);
     const QByteArray path = absolute_path(file_name_);
     open_requested_ = true;
+    open_failure_.clear();
     if (take_over_preload(path))
         return;
     reset_for_open(false);
@@ -422,8 +473,28 @@ void MpvVideo::open() {
     load_refused_ = false;
     change_open_state(OpenState::opening);
     qCDebug(video_log) << "opening" << path;
+    QString failure;
+    const std::optional<QByteArray> target = load_target(path, file_rule_, failure);
+    if (!target) {
+        qCWarning(video_log).noquote()
+            << "not opening" << QFile::decodeName(path) << ":" << failure;
+        fail_opening(failure);
+        return;
+    }
     start_scan(path);
-    command({"loadfile", path.constData(), "replace"}, tagged_reply(loads_requested_, reply_load));
+    command({"loadfile", target->constData(), "replace"},
+            tagged_reply(loads_requested_, reply_load));
+}
+
+// The open ends closed, with the sentence that tells the user why (empty: no sentence).
+void MpvVideo::fail_opening(const QString& why) {
+    open_failure_ = why.toStdString();
+    open_facts_missing_ = 0;
+    awaiting_scan_ = false;
+    frame_count_ = 0;
+    change_open_state(OpenState::closed);
+    // The change is raised at a tick, which no command to mpv may have started.
+    keep_ticking();
 }
 
 // The preloaded file opens as if its load had been asked for now: what mpv reported about
@@ -452,7 +523,7 @@ void MpvVideo::follow_preload() {
     if (open_state_ != OpenState::opening)
         return;
     if (load_refused_)
-        change_open_state(OpenState::closed);
+        fail_opening(undecodable_sentence());
     else
         follow_opening();
 }
@@ -689,10 +760,7 @@ void MpvVideo::follow_opening() {
     if (!load_entry_ || !preloaded_path_.isEmpty())
         return;
     if (failed_entry_ == load_entry_) {
-        open_facts_missing_ = 0;
-        awaiting_scan_ = false;
-        frame_count_ = 0;
-        change_open_state(OpenState::closed);
+        fail_opening(undecodable_sentence());
         return;
     }
     if (loaded_entry_ != load_entry_ || open_state_ != OpenState::opening ||
@@ -723,7 +791,7 @@ void MpvVideo::handle_load_reply(const mpv_event& event) {
         load_refused_ = true;
         // A refused preload is reported when it is opened.
         if (preloaded_path_.isEmpty())
-            change_open_state(OpenState::closed);
+            fail_opening(undecodable_sentence());
         return;
     }
     follow_opening();
@@ -798,7 +866,7 @@ void MpvVideo::finish_opening() {
         frame_count_ = timeline_->frame_count();
     } else if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
         // Not a video with frames: give it up.
-        change_open_state(OpenState::closed);
+        fail_opening(undecodable_sentence());
         command({"stop"}, reply_stop);
         return;
     } else {

@@ -34,6 +34,10 @@ struct mpv_event_property;
 
 namespace quillon {
 
+// How the video file reaches libmpv: opened and judged here (a regular file inside its
+// folder) and handed over as a descriptor, or (tests of libmpv's own refusals) by name.
+enum class VideoFileRule { judged_descriptor, names_to_libmpv };
+
 class MpvVideo : public QWidget, public VideoComponent {
     Q_OBJECT
 
@@ -55,9 +59,11 @@ public:
     PlayState play_state() const override;
     ReadyState ready_state() const override { return ReadyState::complete; }
 
+    // path: the file's name as the system spells it (bytes, not necessarily UTF-8).
     void set_file_name(const std::string& path) override { file_name_ = path; }
     std::string file_name() const override { return file_name_; }
     void open() override;
+    std::string open_failure() const override { return open_failure_; }
     // Starts loading path (paused, nothing shown, no event raised) ahead of an open() of the
     // same file, which then takes the load over as it stands, with the events it held back.
     // An open() of another file loads that one as usual.
@@ -87,6 +93,10 @@ public:
         std::int64_t delayed = -1;
     };
     FrameCounters frame_counters() const;
+
+    // Only for tests of libmpv's own refusals: hands libmpv the file's name, unjudged, in
+    // place of the descriptor of a regular file of the folder.
+    void turn_off_file_rule_for_tests() { file_rule_ = VideoFileRule::names_to_libmpv; }
 
     // Whether libmpv has been found unavailable: takes over a background start that has
     // finished, but never waits for one under way.
@@ -156,6 +166,7 @@ private:
     void follow_opening();
     bool take_over_preload(const QByteArray& path);
     void follow_preload();
+    void fail_opening(const QString& why);
     void reset_for_open(bool keep_reported_facts);
     void handle_load_reply(const mpv_event& event);
     void handle_end_file(const mpv_event& event);
@@ -227,7 +238,16 @@ private:
     int open_facts_missing_ = 0;
     // The file of a load started by preload() that no open() has taken over yet.
     QByteArray preloaded_path_;
+    // What mpv is told to load for the preloaded file (its descriptor's address).
+    QByteArray preload_target_;
     bool open_requested_ = false;
+#ifdef QUILLON_WITHOUT_VIDEO_RULE
+    VideoFileRule file_rule_ = VideoFileRule::names_to_libmpv; // a test build: the kernel's alone
+#else
+    VideoFileRule file_rule_ = VideoFileRule::judged_descriptor;
+#endif
+    // Why the latest open ended closed, for the user; empty when it did not or says nothing.
+    std::string open_failure_;
     // mpv gave the latest load no playlist entry.
     bool load_refused_ = false;
 

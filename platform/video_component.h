@@ -50,6 +50,9 @@ public:
     virtual std::string file_name() const = 0;
     // Starts opening file_name() and returns at once; the outcome arrives as open-state changes.
     virtual void open() = 0;
+    // Why the latest open ended closed, as a sentence for the user (UTF-8); empty when it
+    // did not, or when there is nothing to say (a missing video).
+    virtual std::string open_failure() const { return {}; }
 
     // Only while open. From the last frame (or the end) it starts again at frame 0, and the
     // play-state change comes no earlier than the position change of frame 0.

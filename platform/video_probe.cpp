@@ -8,16 +8,17 @@
 
 namespace quillon {
 
-std::optional<std::uint32_t> read_video_frame_count(const QString& path,
-                                                    std::chrono::milliseconds timeout) {
+VideoProbe probe_video(const QByteArray& path, std::chrono::milliseconds timeout) {
     MpvVideo video;
     QEventLoop loop;
-    std::optional<std::uint32_t> frame_count;
+    VideoProbe probe;
     bool finished = false;
     VideoEvents events;
     events.open_state_change = [&](OpenState, OpenState new_state) {
         if (new_state == OpenState::open)
-            frame_count = video.frame_count();
+            probe.frame_count = video.frame_count();
+        if (new_state == OpenState::closed)
+            probe.failure = QString::fromStdString(video.open_failure());
         if (new_state == OpenState::open || new_state == OpenState::closed) {
             finished = true;
             loop.quit();
@@ -30,7 +31,7 @@ std::optional<std::uint32_t> read_video_frame_count(const QString& path,
     QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
     if (!finished)
         loop.exec();
-    return frame_count;
+    return probe;
 }
 
 } // namespace quillon

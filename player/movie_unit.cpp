@@ -2,6 +2,7 @@
 #include "platform/wait_cursor.h"
 
 #include "platform/messages.h"
+#include "platform/native_paths.h"
 #include "player/key_map.h"
 #include "player/player_texts.h"
 #include "player/position_slider.h"
@@ -331,7 +332,7 @@ void Tmovie_form::FormActivate() {
         page_failure = show_no_codec_page();
         if (!wait_for_video_component())
             return;
-        video_.set_file_name(tutorial_video_path(program_folder_).toStdString());
+        video_.set_file_name(native_path(tutorial_video_path(program_folder_)).toStdString());
         video_.open();
         park_focus();
         state_.windows_ready = true;
@@ -369,6 +370,22 @@ void Tmovie_form::active_movieOpenStateChange(OpenState, OpenState new_state) {
     event_sync_->open_state_change(new_state);
     if (on_position_shown)
         on_position_shown();
+    if (new_state == OpenState::closed)
+        report_open_failure();
+}
+
+// A video that could not be opened is reported once the event is over, so that the box's
+// own event loop runs outside the video component's event.
+void Tmovie_form::report_open_failure() {
+    const std::string failure = video_.open_failure();
+    if (failure.empty())
+        return;
+    const QChar carriage_return(u'\r');
+    const QString text = QStringLiteral("ERROR") + carriage_return + carriage_return +
+                         shown_path(tutorial_video_path(program_folder_)) + carriage_return +
+                         carriage_return + QString::fromStdString(failure);
+    QMetaObject::invokeMethod(
+        this, [text] { report_errors([&] { show_plain_message(text); }); }, Qt::QueuedConnection);
 }
 
 void Tmovie_form::active_moviePlayStateChange(PlayState, PlayState new_state) {

@@ -69,6 +69,7 @@ public:
     // The picture panel takes the size of a picture larger than it, so that the scroll box's
     // scroll bars reach all of it.
     void active_moviePictureSizeChange(int width, int height);
+    void report_open_failure();
 
     // Slider and buttons.
     void position_trackbarEnter();

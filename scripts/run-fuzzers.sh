@@ -18,7 +18,7 @@ seconds=${2:-60}
 shift $(($# < 2 ? $# : 2))
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(fuzz_notes_page fuzz_link_dispatch fuzz_note_index fuzz_print_header)
+    targets=(fuzz_notes_page fuzz_link_dispatch fuzz_note_index fuzz_print_header fuzz_video_file)
 fi
 case $build in /*) ;; *) build=$here/$build ;; esac
 jobs=${JOBS:-3}
@@ -32,7 +32,7 @@ cmake --build "$build" --target fuzzers -j "$jobs"
 # Seeds taken from the project's files into <build>/seeds/<target>.
 seeds=$build/seeds
 rm -rf "$seeds"
-mkdir -p "$seeds"/{fuzz_notes_page,fuzz_link_dispatch,fuzz_note_index,fuzz_print_header}
+mkdir -p "$seeds"/{fuzz_notes_page,fuzz_link_dispatch,fuzz_note_index,fuzz_print_header,fuzz_video_file}
 
 # Every html5lib document (the text between "#data" and the next "#" section) is one seed.
 for dat in "$here"/tests/data/html5lib/*/*.dat; do

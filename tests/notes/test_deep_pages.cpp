@@ -132,7 +132,7 @@ TEST(DeepPages, LoadAndCheckWithinTheLimits) {
         EXPECT_LE(frames.deepest, max_table_nesting);
 
         const std::vector<NotesProblem> problems =
-            check_tutorial(folder.path(), VideoFacts{true, 100});
+            check_tutorial(folder.path(), VideoFacts{true, 100, {}});
         bool nesting_cut = false;
         bool tables_cut = false;
         for (const NotesProblem& problem : problems) {

@@ -49,7 +49,7 @@ public:
         folder.write("video_video.avi", "");
     }
     std::vector<NotesProblem> check(std::uint32_t frames = video_frames) const {
-        return check_tutorial(folder.path(), VideoFacts{true, frames});
+        return check_tutorial(folder.path(), VideoFacts{true, frames, {}});
     }
     // Replaces the line of a page (from 1) with another.
     void replace_line(const QString& page, int line, const QByteArray& text) const {
@@ -339,11 +339,11 @@ TEST(NotesChecker, ReportsTheVideoAndSkipsFramesItCannotCount) {
     CleanTutorial tutorial;
     tutorial.replace_line("video_notes.htm", 8, "<h2><a name=\"05000_b\">After</a></h2>");
     const QString video = tutorial.folder.path() + "video_video.avi";
-    auto problems = check_tutorial(tutorial.folder.path(), VideoFacts{true, std::nullopt});
+    auto problems = check_tutorial(tutorial.folder.path(), VideoFacts{true, std::nullopt, {}});
     ASSERT_EQ(problems.size(), 1u) << listed(problems);
     EXPECT_EQ(problem_line(problems[0]),
               video + ":1: the video cannot be opened; note frames are not checked");
-    problems = check_tutorial(tutorial.folder.path(), VideoFacts{false, std::nullopt});
+    problems = check_tutorial(tutorial.folder.path(), VideoFacts{false, std::nullopt, {}});
     ASSERT_EQ(problems.size(), 1u) << listed(problems);
     EXPECT_EQ(problem_line(problems[0]), video + ":1: the video is missing");
 }
@@ -355,7 +355,7 @@ TEST(NotesChecker, ExitStatusSaysCleanProblemsOrUncheckable) {
     QStringList counted;
     const FrameCounter count = [&](const QString& path) {
         counted << path;
-        return std::optional<std::uint32_t>(video_frames);
+        return VideoOpening{video_frames, {}};
     };
     EXPECT_EQ(run_notes_check(tutorial.folder.path(), count, out, err), 0);
     EXPECT_EQ(counted, QStringList{tutorial.folder.path() + "video_video.avi"});

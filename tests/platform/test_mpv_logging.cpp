@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 #include <random>
+#include <sys/stat.h>
 
 namespace quillon {
 namespace {
@@ -94,11 +95,36 @@ TEST_P(VideoLog, NamesLibmpvsErrorWhenAskedAndIsQuietByDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, VideoLog,
-    ::testing::Values(BadFile{"missing.avi", QByteArray(), MPV_ERROR_LOADING_FAILED},
+    ::testing::Values(BadFile{"empty.avi", QByteArray(""), MPV_ERROR_UNKNOWN_FORMAT},
                       BadFile{"garbage.avi", garbage_bytes(), MPV_ERROR_UNKNOWN_FORMAT}),
     [](const auto& info) {
         return std::string(QFileInfo(QLatin1String(info.param.name)).baseName().toStdString());
     });
+
+// A file the folder rule refuses never reaches libmpv; the log names it and says why.
+TEST(VideoLog, NamesAVideoTheFolderRuleRefusesAndWhy) {
+    const QString dir = testing::test_tmp_root() + QStringLiteral("/mpv_logging");
+    QDir().mkpath(dir);
+    const QString path = dir + QStringLiteral("/pipe.avi");
+    QFile::remove(path);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    VideoLogOn on;
+    LogCapture log;
+    MpvVideo video;
+    bool closed = false;
+    video.set_events(
+        {[&](OpenState, OpenState new_state) { closed = new_state == OpenState::closed; },
+         {},
+         {},
+         {}});
+    video.set_file_name(QFile::encodeName(path).toStdString());
+    video.open();
+    ASSERT_TRUE(wait_until([&] { return closed; })) << "the pipe did not fail to open";
+    EXPECT_TRUE(log.contains(QStringLiteral("quillon.video: not opening ") + path) &&
+                log.contains(QStringLiteral("not a regular file")))
+        << log.all();
+    EXPECT_FALSE(log.contains(QStringLiteral("libmpv: playlist entry"))) << log.all();
+}
 
 // Events built by hand for the faults a running component rarely meets.
 TEST(VideoLogEvents, EachFaultHasItsLineAndOrdinaryEventsNone) {

@@ -21,14 +21,20 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cfenv>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace quillon {
@@ -769,6 +775,182 @@ INSTANTIATE_TEST_SUITE_P(
                 : ahead == Ahead::started_in_background ? "_started_in_background"
                                                         : "");
     });
+
+// A listening socket on 127.0.0.1 that only counts who connected: nothing is served, and
+// a connection waits in its queue until connections() takes it.
+class LocalListener {
+public:
+    LocalListener() {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("no local listener");
+        port_ = ntohs(address.sin_port);
+    }
+    ~LocalListener() { ::close(fd_); }
+    LocalListener(const LocalListener&) = delete;
+    LocalListener& operator=(const LocalListener&) = delete;
+
+    QByteArray address(const char* path) const {
+        return "http://127.0.0.1:" + QByteArray::number(port_) + path;
+    }
+    int connections() {
+        for (;;) {
+            const int client = ::accept(fd_, nullptr, nullptr);
+            if (client < 0)
+                return accepted_;
+            ::close(client);
+            ++accepted_;
+        }
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    int accepted_ = 0;
+};
+
+// What stands under the video's name in a hostile tutorial folder.
+enum class VideoShape {
+    playlist_naming_address,
+    playlist_naming_outside_file,
+    hls_list_naming_address,
+    edl_naming_outside_file,
+    edl_naming_address,
+    link_to_outside_video,
+    link_to_outside_folder,
+    named_pipe,
+};
+
+struct ShapeCase {
+    const char* name;
+    VideoShape shape;
+    bool content_only; // the file itself names elsewhere (libmpv's options alone refuse it)
+};
+
+void PrintTo(const ShapeCase& shape, std::ostream* os) {
+    *os << shape.name;
+}
+
+const ShapeCase video_shapes[] = {
+    {"playlist_naming_address", VideoShape::playlist_naming_address, true},
+    {"playlist_naming_outside_file", VideoShape::playlist_naming_outside_file, true},
+    {"hls_list_naming_address", VideoShape::hls_list_naming_address, true},
+    {"edl_naming_outside_file", VideoShape::edl_naming_outside_file, true},
+    {"edl_naming_address", VideoShape::edl_naming_address, true},
+    {"link_to_outside_video", VideoShape::link_to_outside_video, false},
+    {"link_to_outside_folder", VideoShape::link_to_outside_folder, false},
+    {"named_pipe", VideoShape::named_pipe, false},
+};
+
+// Writes the shape as folder/video_video.avi; an outside video (short.avi) lies beside the
+// folder.
+bool make_video_shape(const QString& root, VideoShape shape, const LocalListener& listener) {
+    const QString outside = root + "/outside";
+    const QString folder = root + "/tutorial";
+    QDir().mkpath(outside);
+    QDir().mkpath(folder);
+    const QString outside_video = outside + "/secret.avi";
+    if (!QFile::copy(QString::fromStdString(test_video("short.avi")), outside_video))
+        return false;
+    const QByteArray video = QFile::encodeName(folder + "/video_video.avi");
+    const QByteArray secret = QFile::encodeName(outside_video);
+    const auto write = [&](const QByteArray& content) {
+        QFile file(QFile::decodeName(video));
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    };
+    switch (shape) {
+    case VideoShape::playlist_naming_address:
+        return write("#EXTM3U\n#EXTINF:10,x\n" + listener.address("/x") + "\n");
+    case VideoShape::playlist_naming_outside_file:
+        return write("#EXTM3U\n" + secret + "\n");
+    case VideoShape::hls_list_naming_address:
+        return write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" +
+                     listener.address("/segment.ts") + "\n#EXT-X-ENDLIST\n");
+    case VideoShape::edl_naming_outside_file:
+        return write("# mpv EDL v0\n" + secret + "\n");
+    case VideoShape::edl_naming_address:
+        return write("# mpv EDL v0\n" + listener.address("/x.avi") + "\n");
+    case VideoShape::link_to_outside_video:
+        return ::symlink(secret.constData(), video.constData()) == 0;
+    case VideoShape::link_to_outside_folder:
+        return ::symlink(QFile::encodeName(outside).constData(), video.constData()) == 0;
+    case VideoShape::named_pipe:
+        return ::mkfifo(video.constData(), 0600) == 0;
+    }
+    return false;
+}
+
+// The rule the component applies, or (content shapes only) libmpv's own options alone.
+class MpvVideoKeepsToItsFolder
+    : public ::testing::TestWithParam<std::tuple<ShapeCase, VideoFileRule>> {};
+
+TEST_P(MpvVideoKeepsToItsFolder, NeverOpensWhatTheVideoNamesConnectsNowhereAndSaysWhy) {
+    const auto& [shape, rule] = GetParam();
+    const QString root = scratch_dir() + "/shape-" + shape.name +
+                         (rule == VideoFileRule::names_to_libmpv ? "-names" : "");
+    QDir(root).removeRecursively();
+    LocalListener listener;
+    ASSERT_TRUE(make_video_shape(root, shape.shape, listener));
+
+    VideoUnderTest v;
+    if (rule == VideoFileRule::names_to_libmpv)
+        v.video.turn_off_file_rule_for_tests();
+    v.video.set_file_name(QFile::encodeName(root + "/tutorial/video_video.avi").toStdString());
+    v.video.open();
+    // Fetching a playlist's entry that never answers keeps mpv opening for a while: the
+    // connection is the fault, not the wait.
+    ASSERT_TRUE(wait_until([&] {
+        return v.last_open_state() == OpenState::closed || v.last_open_state() == OpenState::open ||
+               listener.connections() > 0;
+    })) << "the open never ended";
+    run_for(500);
+    EXPECT_EQ(listener.connections(), 0) << "libmpv connected to the address the video names";
+    EXPECT_EQ(v.video.open_state(), OpenState::closed) << "the video was opened";
+    EXPECT_EQ(v.video.frame_count(), 0u);
+    EXPECT_FALSE(v.video.open_failure().empty()) << "no reason for the user";
+}
+
+// Every shape under the program's rule; the shapes whose content names elsewhere also with
+// the rule turned off, where libmpv's options alone must refuse them (where a link or a
+// pipe leads only the program's rule judges).
+std::vector<std::tuple<ShapeCase, VideoFileRule>> shapes_and_rules() {
+    std::vector<std::tuple<ShapeCase, VideoFileRule>> cases;
+    for (const ShapeCase& shape : video_shapes) {
+        cases.emplace_back(shape, VideoFileRule::judged_descriptor);
+        if (shape.content_only)
+            cases.emplace_back(shape, VideoFileRule::names_to_libmpv);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileVideos, MpvVideoKeepsToItsFolder,
+                         ::testing::ValuesIn(shapes_and_rules()), [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == VideoFileRule::names_to_libmpv
+                                         ? "_libmpv_options_alone"
+                                         : "");
+                         });
+
+TEST(MpvVideo, OpensAVideoOfItsFolderAlsoThroughALinkThatStaysInside) {
+    const QString folder = scratch_dir() + "/inside-link";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder + "/recordings");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(test_video("short.avi")),
+                            folder + "/recordings/take1.avi"));
+    ASSERT_EQ(::symlink("recordings/take1.avi",
+                        QFile::encodeName(folder + "/video_video.avi").constData()),
+              0);
+    VideoUnderTest v;
+    v.open(QFile::encodeName(folder + "/video_video.avi").toStdString());
+    EXPECT_EQ(v.video.frame_count(), 25u);
+    EXPECT_TRUE(v.video.open_failure().empty());
+}
 
 // Built as the program builds it: libmpv brought up on a worker thread, which then preloads
 // the file while the caller goes on.

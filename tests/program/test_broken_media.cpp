@@ -1,6 +1,6 @@
 // The real program on damaged and odd videos (made by scripts/make-broken-videos.sh): it
-// never crashes or hangs on one. A video that cannot be played leaves the bare caption and
-// disabled transport, as a missing video does; one that opens stands at frame 0 and its
+// never crashes or hangs on one. A video that cannot be played is reported in a box and
+// leaves the bare caption and disabled transport; one that opens stands at frame 0 and its
 // ends and notes can be reached. Either way the notes window and the options menu still
 // answer, and the program closes cleanly when its window is closed.
 
@@ -93,6 +93,26 @@ void expect_notes_toggle(const RunningProgram& program) {
         << "a second N did not bring the notes window back";
 }
 
+// The plain message box: a visible window captioned with the application title alone.
+QString message_box(const XvfbDisplay& display) {
+    const ToolResult found = display.run(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Quillon  video$")});
+    return QString::fromLatin1(found.output.split('\n').first().trimmed());
+}
+
+// The box that says the video cannot be played comes, and Return closes it.
+void expect_and_close_message_box(const XvfbDisplay& display) {
+    QString box;
+    ASSERT_TRUE(wait_until([&] { return !(box = message_box(display)).isEmpty(); }, 20s))
+        << "no box says that the video cannot be played";
+    display.run(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    display.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(wait_until([&] { return message_box(display).isEmpty(); }, 5s))
+        << "the box stayed open";
+}
+
 void expect_options_menu(const RunningProgram& program) {
     const qsizetype before = program.popup_windows().size();
     program.key(QStringLiteral("o"));
@@ -113,9 +133,10 @@ TEST_P(BrokenMedia, NoCrashSensibleCaptionNotesAndMenuWorkAndItClosesCleanly) {
         program->focus();
         expect_navigation(*program, video);
     } else {
+        expect_and_close_message_box(display());
         // Given the time an openable video takes to open, the caption stays the bare title.
         const auto [caption, changed] = program->wait_for_caption(
-            [](const QString& text) { return text != player_caption; }, 8s);
+            [](const QString& text) { return text != player_caption; }, 3s);
         EXPECT_FALSE(changed) << context(*program);
         program->focus();
         program->key(QStringLiteral("space"));
