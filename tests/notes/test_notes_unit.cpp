@@ -470,3 +470,37 @@ TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
     EXPECT_TRUE(text.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts \(letter\))")))
         << text.toStdString();
 }
+
+// A print that cannot be written (a full disk) is reported, and the next print, to a disk with
+// room, comes out whole: the failure leaves nothing behind in the printer.
+TEST_F(NotesWindow, APrintToAFullDiskIsReportedAndTheNextPrintComesOut) {
+    notes->load_notes_page("video_notes.htm");
+    QAction* print_entry = menu->entry("print_popup_entry");
+    ASSERT_NE(print_entry, nullptr);
+    const auto print_accepted = [print_entry] {
+        const ModalAnswer print([](QWidget* open) {
+            if (auto* dialog = dynamic_cast<QPrintDialog*>(open))
+                dialog->accept();
+            else
+                open->close();
+        });
+        print_entry->trigger();
+    };
+    notes->printer().setOutputFormat(QPrinter::PdfFormat);
+    notes->printer().setOutputFileName("/dev/full");
+    print_accepted();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("The print could not be written to /dev/full: "))
+        << errors[0].toStdString();
+
+    QTemporaryDir out(quillon::testing::test_temp_template("print"));
+    ASSERT_TRUE(out.isValid());
+    const QString pdf = out.filePath("notes.pdf");
+    notes->printer().setOutputFileName(pdf);
+    print_accepted();
+    EXPECT_EQ(errors.size(), 1);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("Note 00390_a"));
+}
