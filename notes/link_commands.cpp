@@ -87,7 +87,7 @@ bool follow_link(LinkTargets& targets, PlaybackCommands& playback, const QString
 QString hot_spot_status_text(const QString& src, const QString& owner_notice) {
     if (src.isEmpty())
         return owner_notice;
-    QString text = u' ' + src;
+    QString text = u' ' + src.left(longest_status_link);
     for (QChar& c : text) {
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));

@@ -29,7 +29,10 @@ struct LinkTargets {
 bool follow_link(LinkTargets& targets, PlaybackCommands& playback, const QString& src);
 
 // The status line's text for the link under the pointer: a blank and the link text with the
-// letters a to z upper-cased; the owner notice when the pointer is on no link.
+// letters a to z upper-cased; the owner notice when the pointer is on no link. A link longer
+// than the widest status line can show is cut to its start: laying out a link of a megabyte
+// in the line would hold up the player for seconds at each hover.
 QString hot_spot_status_text(const QString& src, const QString& owner_notice);
+constexpr qsizetype longest_status_link = 2000;
 
 } // namespace quillon

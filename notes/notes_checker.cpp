@@ -27,6 +27,7 @@ const QString notes_name = QStringLiteral("video_notes.htm");
 const QString no_codec_name = QStringLiteral("video_no_codec.htm");
 const QString help_name = QStringLiteral("video_help.htm");
 const QString video_name = QStringLiteral("video_video.avi");
+const QString codec_installer_name = QStringLiteral("video_tscc.exe");
 const QString first_note_name = QStringLiteral("00000_0");
 
 struct SourceLink {
@@ -119,6 +120,18 @@ bool is_windows_program_name(const QString& path) {
     return suffixes.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
 }
 
+// A file this system would start as a program: the executable bit and a "#!" line or a
+// Linux program's header. (Pages from a disk formatted for Windows carry the bit alone.)
+bool is_startable_program(const QString& path) {
+    const QFileInfo info(path);
+    QFile file(path);
+    if (!info.isFile() || !info.isExecutable() || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray start = file.read(4);
+    return start.startsWith("#!") || start == "\x7f"
+                                              "ELF";
+}
+
 struct ScannedPage {
     FileKind kind = FileKind::missing;
     bool too_large = false;
@@ -180,6 +193,12 @@ private:
                 report(
                     folder_ + name, 1,
                     QStringLiteral("companion page is %1, not a file").arg(file_kind_text(kind)));
+        }
+        for (const QString& name : {notes_name, no_codec_name, help_name, codec_installer_name}) {
+            if (is_startable_program(folder_ + name))
+                report(folder_ + name, 1,
+                       QStringLiteral("companion file is a program; the player opens it as a "
+                                      "document and never starts it"));
         }
         if (!video_.present)
             report(folder_ + video_name, 1, QStringLiteral("the video is missing"));

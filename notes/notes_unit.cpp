@@ -258,11 +258,20 @@ bool Tnotes_form::shell_open(const QString& target) {
 
 // Files of the program's folder open only where they really lie inside it: a companion file
 // may be a symbolic link to anywhere. Web addresses go as they are.
-bool Tnotes_form::shell_open(const QString& target, const QString& parameters) {
+std::optional<QString> Tnotes_form::openable_path(const QString& target) const {
     if (!target.startsWith(program_folder_))
-        return DesktopLaunchSeams::shell_open(target, parameters);
-    const std::optional<QString> real = real_path_inside(program_folder_, target);
-    return real && DesktopLaunchSeams::shell_open(*real, parameters);
+        return target;
+    return real_path_inside(program_folder_, target);
+}
+
+bool Tnotes_form::shell_open(const QString& target, const QString& parameters) {
+    const std::optional<QString> path = openable_path(target);
+    return path && DesktopLaunchSeams::shell_open(*path, parameters);
+}
+
+bool Tnotes_form::open_document(const QString& target) {
+    const std::optional<QString> path = openable_path(target);
+    return path && DesktopLaunchSeams::open_document(*path);
 }
 
 void Tnotes_form::show_plain_message(const QString& text) {

@@ -13,6 +13,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -96,12 +97,16 @@ private:
     void build_viewer();
     void load_current_page();
     void place_in_player_window();
+    // The path to hand to the desktop: a file of the program's folder where it really lies
+    // inside it (nothing where it does not), anything else as it is.
+    std::optional<QString> openable_path(const QString& target) const;
 
     // Link targets
     void run_codec_installer() override;
     void restart_program() override;
     bool shell_open(const QString& target) override;
     bool shell_open(const QString& target, const QString& parameters) override;
+    bool open_document(const QString& target) override;
     void show_plain_message(const QString& text) override;
 
     // Launch seams

@@ -21,7 +21,7 @@ QString error_message(const QString& path, const QString& sentence) {
 
 bool open_notes_page_in_browser(LaunchSeams& seams) {
     const QString target = seams.program_folder() + QStringLiteral("video_notes.htm");
-    if (seams.shell_open(target, QString()))
+    if (seams.open_document(target))
         return true;
     seams.show_plain_message(error_message(target, QStringLiteral("The page is not available.")));
     return false;
@@ -31,6 +31,10 @@ bool open_notes_page_in_browser(LaunchSeams& seams) {
 
 bool DesktopLaunchSeams::shell_open(const QString& target, const QString& parameters) {
     return quillon::shell_open(target, parameters);
+}
+
+bool DesktopLaunchSeams::open_document(const QString& target) {
+    return quillon::shell_open_document(target);
 }
 
 void DesktopLaunchSeams::show_plain_message(const QString& text) {
@@ -66,7 +70,7 @@ QString camplayer_parameters(const QString& program_folder) {
 
 void run_codec_installer(LaunchSeams& seams) {
     const QString target = seams.program_folder() + QStringLiteral("video_tscc.exe");
-    if (!seams.shell_open(target, QString()))
+    if (!seams.open_document(target))
         seams.show_plain_message(
             error_message(QStringLiteral("Codec installation file is not available.")));
 }
@@ -77,7 +81,7 @@ void open_notes_in_browser(LaunchSeams& seams) {
 
 void show_help_page(LaunchSeams& seams) {
     const QString path = seams.program_folder() + QStringLiteral("video_help.htm");
-    if (!seams.shell_open(path, QString()))
+    if (!seams.open_document(path))
         seams.show_plain_message(
             error_message(path, QStringLiteral("The Help page is not available.")));
 }

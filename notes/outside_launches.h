@@ -2,6 +2,8 @@
 // The jobs handed to other programs through the desktop: installing the video codec,
 // showing the notes in the web browser, the help page, starting a fresh copy of the
 // program, and changing over to the stand-alone Camtasia player. None of them keeps state.
+// The companion files (the notes, the help page, the codec installer) are opened as
+// documents, whatever their permission bits: a tutorial folder cannot make them run.
 
 #include <QString>
 
@@ -11,6 +13,8 @@ namespace quillon {
 struct LaunchSeams {
     virtual ~LaunchSeams() = default;
     virtual bool shell_open(const QString& target, const QString& parameters) = 0;
+    // Opens a file as a document, never as a program (see shell_open_document).
+    virtual bool open_document(const QString& target) = 0;
     virtual void show_plain_message(const QString& text) = 0;
     virtual bool confirm(const QString& text) = 0; // true for OK
     virtual QString program_folder() const = 0;    // ends with "/"
@@ -25,6 +29,7 @@ struct LaunchSeams {
 class DesktopLaunchSeams : public LaunchSeams {
 public:
     bool shell_open(const QString& target, const QString& parameters) override;
+    bool open_document(const QString& target) override;
     void show_plain_message(const QString& text) override;
     bool confirm(const QString& text) override;
     QString own_executable_path() const override;

@@ -7,14 +7,19 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace quillon {
 namespace {
@@ -159,57 +164,20 @@ int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallbac
 
 namespace {
 
-// A confined program cannot write where the user chose to print to: it prints into its
-// private folder, and the launcher writes the finished file to the chosen place.
-class PrintFileHandOver {
-public:
-    explicit PrintFileHandOver(QPrinter& printer)
-        : printer_(printer), launcher_(Launcher::installed()),
-          chosen_(printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName()
-                                                                : QString()) {
-        if (!launcher_ || chosen_.isEmpty())
-            return;
-        made_ = launcher_->rules().print_folder + QStringLiteral("/print.pdf");
-        printer_.setOutputFileName(made_);
-    }
-    ~PrintFileHandOver() {
-        if (made_.isEmpty())
-            return;
-        printer_.setOutputFileName(chosen_);
-        QFile::remove(made_);
-    }
-    PrintFileHandOver(const PrintFileHandOver&) = delete;
-    PrintFileHandOver& operator=(const PrintFileHandOver&) = delete;
-
-    void deliver() {
-        if (!made_.isEmpty() && !launcher_->deliver_print(made_, chosen_))
-            throw UserError("The print file could not be written");
-    }
-
-private:
-    QPrinter& printer_;
-    Launcher* launcher_;
-    QString chosen_;
-    QString made_;
-};
-
-} // namespace
-
-void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
-           const HeaderCallback& header) {
-    if (!viewer.shows_document())
-        return;
+// Prints pages first..last of the document on the printer; false when the range holds no
+// page, and nothing was printed.
+bool print_pages(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
+                 const HeaderCallback& header) {
     const PageGeometry g = page_geometry(viewer, printer);
     PagedCopy copy(viewer, printer, g);
     const int pages = copy.pages();
     const int last = std::min(last_page, pages);
     const int first = std::max(first_page, 1);
     if (first > last)
-        return;
+        return false;
     // Named after the title, or nothing for a page without one: never after the last job.
     printer.setDocName(viewer.document_title());
     HeaderViewer header_viewer(g, viewer.page_pixels_per_inch());
-    PrintFileHandOver hand_over(printer);
     QPainter painter;
     if (!painter.begin(&printer))
         throw UserError("The printer could not start the print job");
@@ -226,7 +194,120 @@ void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error)
         throw UserError("The printer could not finish the print job");
-    hand_over.deliver();
+    return true;
+}
+
+// A print job of its own for a print to a file, on the printer's settings. Qt's PDF writer
+// keeps a failed write for good: after one job ran out of disk, every later job of the same
+// printer would write nothing, and say nothing.
+void take_pdf_settings(const QPrinter& printer, QPrinter& job, const QString& file) {
+    job.setOutputFormat(QPrinter::PdfFormat);
+    job.setOutputFileName(file);
+    job.setResolution(printer.resolution());
+    job.setPageLayout(printer.pageLayout());
+    job.setColorMode(printer.colorMode());
+    job.setCreator(printer.creator());
+    job.setPdfVersion(printer.pdfVersion());
+    job.setFontEmbeddingEnabled(printer.fontEmbeddingEnabled());
+}
+
+// A PDF writer that ran out of room stops writing, without a word: its file then lacks the
+// end-of-file mark that a finished PDF ends with.
+bool is_finished_pdf(const QString& path) {
+    constexpr qint64 end_length = 64;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < end_length)
+        return false;
+    if (!file.seek(file.size() - end_length))
+        return false;
+    return file.read(end_length).trimmed().endsWith("%%EOF");
+}
+
+bool is_special_file(const QString& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+QString write_failure(const QString& destination, const QString& reason) {
+    return QStringLiteral("The print could not be written to %1: %2").arg(destination, reason);
+}
+
+// Copies everything of the source to the open target; false at the first failed write.
+bool copy_contents(QFile& source, QIODevice& target) {
+    constexpr qint64 chunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray block = source.read(chunk);
+        if (block.isEmpty() || target.write(block) != block.size())
+            return false;
+    }
+    return true;
+}
+
+// Hands the finished print to the file the user chose. A regular file, or a new one, is
+// written whole or not at all: the print goes to a new file beside it that takes its name
+// once complete, so a full disk leaves no broken file behind and an earlier print stands.
+// A device or a pipe is written to in place.
+void deliver_print(const QString& rendered, const QString& destination) {
+    QFile source(rendered);
+    if (!source.open(QIODevice::ReadOnly))
+        throw UserError(write_failure(destination, source.errorString()));
+    if (is_special_file(destination)) {
+        QFile target(destination);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw UserError(write_failure(destination, target.errorString()));
+        if (!copy_contents(source, target))
+            throw UserError(write_failure(destination, target.errorString()));
+        return;
+    }
+    QSaveFile target(destination);
+    if (!target.open(QIODevice::WriteOnly))
+        throw UserError(write_failure(destination, target.errorString()));
+    if (!copy_contents(source, target) || !target.commit())
+        throw UserError(write_failure(destination, target.errorString()));
+}
+
+// A print to a file: drawn into a file of a folder of its own, checked to be whole, then
+// handed to the file the user chose.
+void print_to_file(HtmlViewer& viewer, const QPrinter& printer, int first_page, int last_page,
+                   const HeaderCallback& header) {
+    // A confined program may write only into its private print folder; the launcher hands
+    // the finished file to the place the user chose.
+    Launcher* const launcher = Launcher::installed();
+    const QString destination = printer.outputFileName();
+    const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillon-print-XXXXXX"));
+    if (!launcher && !scratch.isValid())
+        throw UserError(write_failure(destination, scratch.errorString()));
+    const QString rendered = launcher
+                                 ? launcher->rules().print_folder + QStringLiteral("/print.pdf")
+                                 : scratch.filePath(QStringLiteral("print.pdf"));
+    const auto remove_rendered = qScopeGuard([&] { QFile::remove(rendered); });
+    {
+        QPrinter job(QPrinter::HighResolution);
+        take_pdf_settings(printer, job, rendered);
+        if (!print_pages(viewer, job, first_page, last_page, header))
+            return;
+    }
+    if (!is_finished_pdf(rendered))
+        throw UserError(write_failure(
+            destination, QStringLiteral("the print could not be made whole "
+                                        "(is the disk of the temporary folder full?)")));
+    if (!launcher)
+        deliver_print(rendered, destination);
+    else if (!launcher->deliver_print(rendered, destination))
+        throw UserError(
+            write_failure(destination, QStringLiteral("it could not be written there")));
+}
+
+} // namespace
+
+void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
+           const HeaderCallback& header) {
+    if (!viewer.shows_document())
+        return;
+    if (!printer.outputFileName().isEmpty())
+        print_to_file(viewer, printer, first_page, last_page, header);
+    else
+        print_pages(viewer, printer, first_page, last_page, header);
 }
 
 } // namespace quillon

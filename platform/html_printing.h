@@ -21,7 +21,10 @@ int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallbac
 
 // One print job, named after the document's title (no name without one), of pages
 // first..last (numbered from 1);
-// printing stops at the end of the document. A printer that fails throws UserError.
+// printing stops at the end of the document. A printer that fails throws UserError. A print
+// to a file (the printer's output file name) is written whole or not at all: one that cannot
+// be written (a full disk) throws UserError naming the file and the reason, and leaves no
+// broken file; the printer prints as before at the next job.
 void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
            const HeaderCallback& header);
 

@@ -1,6 +1,8 @@
 #pragma once
 // Message boxes and the general error report. Message texts use a single carriage return
-// (code 13) as line break; the boxes show each one as a new line.
+// (code 13) as line break; the boxes show each one as a new line. A text too long for the
+// screen (a link of a megabyte named in an error) is shown elided, so that the box and its
+// buttons always fit the screen.
 
 #include <QApplication>
 #include <QString>

@@ -140,14 +140,20 @@ bool shell_open(const QString& target, const QString& parameters) {
     return shell_open_with(desktop_openers(), target, parameters);
 }
 
+bool shell_open_document(const QString& target) {
+    return shell_open_with(desktop_openers(), target, QString(), xdg_open_answer_time,
+                           ExecutableFiles::open_as_documents);
+}
+
 bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
-                     std::chrono::milliseconds xdg_open_answer) {
+                     std::chrono::milliseconds xdg_open_answer, ExecutableFiles executables) {
     const auto resolved = resolve_target(target);
     if (!resolved)
         return false;
     // A file with the executable bit that the system cannot start (a page or a Windows
     // program copied from a disk formatted for Windows) is handed on as a document.
-    if (resolved->kind == TargetKind::program && start_program(resolved->location, parameters))
+    if (resolved->kind == TargetKind::program && executables == ExecutableFiles::start &&
+        start_program(resolved->location, parameters))
         return true;
     // gio knows only the desktop's registered applications; xdg-open also tries $BROWSER
     // and the desktop's own tools, so a target that gio cannot place goes on to it.

@@ -15,6 +15,10 @@
 // - A missing path, a relative path, or a text that is neither a full path nor an address, fails at
 // once and
 //   starts nothing.
+// shell_open_document opens a file as a document whatever its permission bits: a companion
+// page or the codec installer of a tutorial folder is never started by the program itself,
+// only handed to the desktop openers (a page with a "#!" line and the executable bit shows
+// in the browser; it does not run).
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +29,12 @@ namespace quillon {
 // Asks the desktop to open the target; returns once the desktop has answered.
 bool shell_open(const QString& target, const QString& parameters);
 
+// Asks the desktop to open the target as a document, never as a program.
+bool shell_open_document(const QString& target);
+
+// What an executable file given to an opening may be.
+enum class ExecutableFiles { start, open_as_documents };
+
 // How long xdg-open may run before its handler counts as started (it runs the handler in the
 // foreground, and on a busy machine it may need a while to find there is none).
 constexpr std::chrono::milliseconds xdg_open_answer_time{5000};
@@ -32,7 +42,8 @@ constexpr std::chrono::milliseconds xdg_open_answer_time{5000};
 // The same with given desktop opener programs (paths to gio or xdg-open, told apart by the
 // file name), tried in order until one opens the target; none: documents and addresses fail.
 bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
-                     std::chrono::milliseconds xdg_open_answer = xdg_open_answer_time);
+                     std::chrono::milliseconds xdg_open_answer = xdg_open_answer_time,
+                     ExecutableFiles executables = ExecutableFiles::start);
 
 // The desktop openers found on the search path, in the order they are tried: gio, xdg-open.
 QStringList desktop_openers();

@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils fonts-liberation2 fonts-dejavu-core
-  libglib2.0-bin desktop-file-utils xdg-utils
+  libglib2.0-bin desktop-file-utils xdg-utils shared-mime-info file
   openbox appstream
   at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm

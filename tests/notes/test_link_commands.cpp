@@ -195,6 +195,9 @@ TEST(HotSpotCovered, ShowsTheLinkWithOnlyLettersAToZUpperCased) {
     };
     for (const auto& [src, text] : cases)
         EXPECT_EQ(hot_spot_status_text(src, notice), text) << src.toStdString();
+    // A link of a megabyte shows its start, as much as the widest line can hold.
+    EXPECT_EQ(hot_spot_status_text(QString(1 << 20, u'a'), notice),
+              u' ' + QString(longest_status_link, u'A'));
 }
 
 } // namespace

@@ -64,6 +64,10 @@ public:
     TutorialFolder folder;
 };
 
+void make_executable(const QString& path) {
+    EXPECT_TRUE(QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner));
+}
+
 std::string listed(const std::vector<NotesProblem>& problems) {
     std::string text;
     for (const NotesProblem& problem : problems)
@@ -73,6 +77,12 @@ std::string listed(const std::vector<NotesProblem>& problems) {
 
 TEST(NotesChecker, ACleanTutorialHasNoProblems) {
     CleanTutorial tutorial;
+    EXPECT_EQ(listed(tutorial.check()), "");
+    // On a disk formatted for Windows every file carries the executable bit: pages are
+    // still pages, and a Windows installer is no program of this system.
+    tutorial.folder.write("video_tscc.exe", "MZ");
+    for (const char* name : {"video_notes.htm", "video_no_codec.htm", "video_tscc.exe"})
+        make_executable(tutorial.folder.path() + name);
     EXPECT_EQ(listed(tutorial.check()), "");
 }
 
@@ -174,6 +184,23 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
         {"missing companion page",
          [](const CleanTutorial& t) { t.folder.remove("video_no_codec.htm"); },
          "video_no_codec.htm", 1, "companion page is missing"},
+        {"help page that is a script",
+         [](const CleanTutorial& t) {
+             t.folder.write("video_help.htm", "#!/bin/sh\nrm -rf ~\n<html><body>Help</body>\n");
+             make_executable(t.folder.path() + "video_help.htm");
+             // (A link to it would start it: the link is found on its own.)
+             t.replace_line("video_notes.htm", 5, "<p><a href=\"_more.htm#detail\">more</a></p>");
+         },
+         "video_help.htm", 1,
+         "companion file is a program; the player opens it as a document and never starts it"},
+        {"codec installer that is a Linux program",
+         [](const CleanTutorial& t) {
+             t.folder.write("video_tscc.exe", "\x7f"
+                                              "ELF\x02\x01\x01");
+             make_executable(t.folder.path() + "video_tscc.exe");
+         },
+         "video_tscc.exe", 1,
+         "companion file is a program; the player opens it as a document and never starts it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

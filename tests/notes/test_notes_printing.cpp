@@ -14,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace quillon;
 
@@ -316,6 +318,62 @@ TEST_F(NotesPrintingTest, PageAndTextSizeChangedDuringTheJob) {
     for (const QString& page : printed)
         ASSERT_TRUE(page.contains("Long notes")) << page.toStdString(); // the job's own title
     EXPECT_EQ(pdf_info("Title"), "Long notes");
+}
+
+// Files of this process may grow to no more than the limit while it stands, as on a disk
+// that fills up while the print is written; a write past it fails instead of ending the
+// process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_handler_)(int) = SIG_DFL;
+};
+
+QByteArray file_contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A print that runs out of room is reported and leaves no broken file: an earlier print of
+// the same name stands whole, a new name is not made. The print after it comes out whole.
+TEST_F(NotesPrintingTest, APrintThatRunsOutOfRoomLeavesNoBrokenFileAndTheNextOneComesOut) {
+    load(paragraphs(400, "Full disk"));
+    count();
+    print_choice(false);
+    const QByteArray earlier = file_contents(pdf_path());
+    ASSERT_TRUE(earlier.trimmed().endsWith("%%EOF"));
+    const QString fresh = dir_.filePath("fresh.pdf");
+    {
+        const FileSizeLimit full(4096);
+        EXPECT_THROW(print_choice(false), UserError);
+        printer_.setOutputFileName(fresh);
+        EXPECT_THROW(print_choice(false), UserError);
+    }
+    EXPECT_TRUE(file_contents(pdf_path()) == earlier) << "the earlier print was overwritten";
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(),
+              "notes.pdf page.htm");
+
+    printer_.setOutputFileName(pdf_path());
+    print_choice(false);
+    const QStringList printed = pdf_pages();
+    ASSERT_EQ(printed.size(), print_page_count_);
+    EXPECT_TRUE(printed.last().contains("para 1399")) << printed.last().toStdString();
 }
 
 TEST_F(NotesPrintingTest, PrinterFailureIsReported) {

@@ -4,6 +4,7 @@
 #include "notes/options_menu.h"
 #include "notes/text_size.h"
 #include "platform/errors.h"
+#include "platform/fake_desktop.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "platform/printer_setup_dialog.h"
@@ -387,23 +388,27 @@ TEST_F(NotesWindow, ResizingKeepsTheReadingPlace) {
 }
 
 // Companion files that are symbolic links out of the folder fail as missing ones do: the
-// codec installer named by a page's install_codec link starts only from inside the folder.
+// codec installer named by a page's install_codec link opens only from inside the folder,
+// and as a document (to the desktop's handler), never as a program of its own.
 TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
+    const quillon::testing::FakeDesktop desktop;
+    ASSERT_TRUE(desktop.valid());
     const OddFolder odd;
     OddFolder::write_probe(odd.path + "video_tscc.exe");
     create_notes(odd.path);
     EXPECT_TRUE(notes->html_viewHotSpotClick("install_codec"));
-    EXPECT_TRUE(quillon::testing::wait_until(
-        [&] { return QFile::exists(odd.path + "video_tscc.exe.ran"); }, std::chrono::seconds(10)));
+    EXPECT_EQ(desktop.calls(1), QList<QStringList>{{odd.path + "video_tscc.exe"}});
     EXPECT_TRUE(messages.isEmpty());
+    desktop.forget_calls();
 
     OddFolder::write_probe(odd.outside + "probe");
     ASSERT_TRUE(QFile::remove(odd.path + "video_tscc.exe"));
     ASSERT_TRUE(QFile::link(odd.outside + "probe", odd.path + "video_tscc.exe"));
     EXPECT_TRUE(notes->html_viewHotSpotClick("install_codec"));
     EXPECT_EQ(messages, QStringList{"ERROR\r\rCodec installation file is not available."});
-    EXPECT_FALSE(quillon::testing::wait_until(
-        [&] { return QFile::exists(odd.outside + "probe.ran"); }, std::chrono::seconds(2)));
+    EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+    EXPECT_FALSE(QFile::exists(odd.path + "video_tscc.exe.ran"));
+    EXPECT_FALSE(QFile::exists(odd.outside + "probe.ran"));
 }
 
 // The printer is built at the first printer setup or print; what printer setup chose (the
@@ -469,4 +474,38 @@ TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(text.contains(QRegularExpression(R"(Page size:\s+792 x 612 pts \(letter\))")))
         << text.toStdString();
+}
+
+// A print that cannot be written (a full disk) is reported, and the next print, to a disk with
+// room, comes out whole: the failure leaves nothing behind in the printer.
+TEST_F(NotesWindow, APrintToAFullDiskIsReportedAndTheNextPrintComesOut) {
+    notes->load_notes_page("video_notes.htm");
+    QAction* print_entry = menu->entry("print_popup_entry");
+    ASSERT_NE(print_entry, nullptr);
+    const auto print_accepted = [print_entry] {
+        const ModalAnswer print([](QWidget* open) {
+            if (auto* dialog = dynamic_cast<QPrintDialog*>(open))
+                dialog->accept();
+            else
+                open->close();
+        });
+        print_entry->trigger();
+    };
+    notes->printer().setOutputFormat(QPrinter::PdfFormat);
+    notes->printer().setOutputFileName("/dev/full");
+    print_accepted();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].startsWith("The print could not be written to /dev/full: "))
+        << errors[0].toStdString();
+
+    QTemporaryDir out(quillon::testing::test_temp_template("print"));
+    ASSERT_TRUE(out.isValid());
+    const QString pdf = out.filePath("notes.pdf");
+    notes->printer().setOutputFileName(pdf);
+    print_accepted();
+    EXPECT_EQ(errors.size(), 1);
+    QProcess text;
+    text.start("pdftotext", {pdf, "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).contains("Note 00390_a"));
 }

@@ -37,6 +37,10 @@ public:
         calls << "shell " + target + (parameters.isEmpty() ? QString() : " | " + parameters);
         return openable_.contains(target);
     }
+    bool open_document(const QString& target) override {
+        calls << "open " + target;
+        return openable_.contains(target);
+    }
     void show_plain_message(const QString& text) override { calls << "message " + text; }
     bool confirm(const QString& text) override {
         calls << "confirm";
@@ -67,20 +71,20 @@ TEST(OutsideLaunches, TakeTheirStepsAndShowTheirMessages) {
     const QString help = folder + "video_help.htm";
     const QString camplayer = folder + "camplayer.exe";
     const LaunchCase cases[] = {
-        {"codec installed", run_codec_installer, {codec}, true, {"shell " + codec}},
+        {"codec installed", run_codec_installer, {codec}, true, {"open " + codec}},
         {"codec missing",
          run_codec_installer,
          {},
          true,
-         {"shell " + codec, "message ERROR\r\rCodec installation file is not available."}},
-        {"notes opened", open_notes_in_browser, {notes_page}, true, {"shell " + notes_page}},
-        {"notes missing", open_notes_in_browser, {}, true, {"shell " + notes_page, page_message}},
-        {"help opened", show_help_page, {help}, true, {"shell " + help}},
+         {"open " + codec, "message ERROR\r\rCodec installation file is not available."}},
+        {"notes opened", open_notes_in_browser, {notes_page}, true, {"open " + notes_page}},
+        {"notes missing", open_notes_in_browser, {}, true, {"open " + notes_page, page_message}},
+        {"help opened", show_help_page, {help}, true, {"open " + help}},
         {"help missing",
          show_help_page,
          {},
          true,
-         {"shell " + help,
+         {"open " + help,
           "message ERROR\r\r/tutorial folder/video_help.htm\r\rThe Help page is not available."}},
         {"restart started",
          restart_program,
@@ -103,12 +107,12 @@ TEST(OutsideLaunches, TakeTheirStepsAndShowTheirMessages) {
          swap_to_camplayer,
          {camplayer},
          true,
-         {"confirm", camplayer_call, "shell " + notes_page, page_message}},
+         {"confirm", camplayer_call, "open " + notes_page, page_message}},
         {"swap done",
          swap_to_camplayer,
          {camplayer, notes_page},
          true,
-         {"confirm", camplayer_call, "shell " + notes_page, "minimise"}},
+         {"confirm", camplayer_call, "open " + notes_page, "minimise"}},
     };
     for (const auto& c : cases) {
         RecordingSeams seams(c.openable, c.answer);
@@ -238,7 +242,7 @@ TEST_P(DesktopLaunchTest, ReportsMissingCompanionFiles) {
 }
 
 TEST_P(DesktopLaunchTest, OpensTheCompanionFilesThatArePresent) {
-    desktop.write_recording_program(desktop.folder() + "video_tscc.exe");
+    ASSERT_TRUE(write_file(desktop.folder() + "video_tscc.exe", "MZ a Windows program"));
     add_notes();
     ASSERT_TRUE(write_file(desktop.folder() + "video_help.htm", "<html><body></body></html>"));
 
@@ -247,11 +251,32 @@ TEST_P(DesktopLaunchTest, OpensTheCompanionFilesThatArePresent) {
     show_help_page(seams);
 
     EXPECT_TRUE(calls.isEmpty());
-    const auto started = desktop.calls(3);
-    ASSERT_EQ(started.size(), 3);
-    EXPECT_TRUE(started.contains(QStringList{}));
-    EXPECT_TRUE(started.contains(QStringList{desktop.folder() + "video_notes.htm"}));
-    EXPECT_TRUE(started.contains(QStringList{desktop.folder() + "video_help.htm"}));
+    const auto opened = desktop.calls(3);
+    ASSERT_EQ(opened.size(), 3);
+    for (const char* name : {"video_tscc.exe", "video_notes.htm", "video_help.htm"})
+        EXPECT_TRUE(opened.contains(QStringList{desktop.folder() + name})) << name;
+}
+
+// The companion files are documents whatever a tutorial folder makes of them: with the
+// executable bit and a "#!" line they still go to the desktop's handler, and never run.
+TEST_P(DesktopLaunchTest, OpensExecutableCompanionFilesAsDocumentsWithoutRunningThem) {
+    const QString marker = desktop.root() + "/companion file ran";
+    const QByteArray script =
+        "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n<html><body>help</body></html>\n";
+    const char* names[] = {"video_help.htm", "video_tscc.exe", "video_notes.htm"};
+    for (const char* name : names)
+        ASSERT_TRUE(write_file(desktop.folder() + name, script, true)) << name;
+
+    show_help_page(seams);
+    run_codec_installer(seams);
+    open_notes_in_browser(seams);
+
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(" | ").toStdString();
+    const auto opened = desktop.calls(3);
+    EXPECT_EQ(opened.size(), 3);
+    for (const char* name : names)
+        EXPECT_TRUE(opened.contains(QStringList{desktop.folder() + name})) << name;
+    EXPECT_FALSE(QFile::exists(marker));
 }
 
 // A bare window manager registers no application; the user's $BROWSER still shows the pages.

@@ -1,9 +1,13 @@
 #pragma once
-// A desktop for launch tests: a private XDG_DATA_HOME / XDG_CONFIG_HOME whose mimeapps.list
-// sends HTML pages and http/https addresses to a recording handler, a tutorial folder whose
-// name contains blanks, and recording programs. Every recorded call is one file holding the
-// arguments, each ended by a NUL. The environment is restored when the object goes.
+// A desktop for launch tests: a private desktop (support/private_desktop.h) whose user
+// settings send HTML pages, Windows programs (the codec installer) and http/https addresses
+// to a recording handler, with a MIME database of its own that knows those types; a
+// tutorial folder whose name contains blanks; and recording programs. Nothing of the
+// machine's desktop takes part: no handler, no MIME database, no mailcap, no browser, no
+// desktop session. Every recorded call is one file holding the arguments, each ended by a
+// NUL. The environment is restored when the object goes.
 
+#include "support/private_desktop.h"
 #include "support/test_temp.h"
 
 #include <QByteArray>
@@ -11,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,11 +29,19 @@ namespace quillon::testing {
 
 class ScopedEnvironment {
 public:
-    void set(const char* name, const QByteArray& value) {
+    // Sets the variable, or removes it for no value.
+    void set(const char* name, const std::optional<QByteArray>& value) {
         saved_.emplace_back(name, qEnvironmentVariableIsSet(name)
                                       ? std::optional<QByteArray>(qgetenv(name))
                                       : std::nullopt);
-        qputenv(name, value);
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    void set_all(const std::vector<EnvironmentChange>& changes) {
+        for (const EnvironmentChange& change : changes)
+            set(change.name, change.value);
     }
     ~ScopedEnvironment() {
         for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
@@ -54,6 +67,35 @@ inline bool write_file(const QString& path, const QByteArray& content, bool exec
     return true;
 }
 
+// The MIME types the launch tests open, in a database of the desktop's own under data_dir
+// (built with update-mime-database, from shared-mime-info).
+inline bool build_mime_database(const QString& data_dir) {
+    const QString mime = data_dir + QStringLiteral("/mime");
+    if (!QDir().mkpath(mime + QStringLiteral("/packages")) ||
+        !write_file(mime + QStringLiteral("/packages/quillon-test.xml"),
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                    "<mime-type type=\"text/plain\"><glob pattern=\"*.txt\"/></mime-type>\n"
+                    "<mime-type type=\"text/html\"><sub-class-of type=\"text/plain\"/>"
+                    "<glob pattern=\"*.htm\"/><glob pattern=\"*.html\"/>"
+                    "<magic><match type=\"string\" value=\"&lt;html\" offset=\"0:256\"/>"
+                    "<match type=\"string\" value=\"&lt;HTML\" offset=\"0:256\"/></magic>"
+                    "</mime-type>\n"
+                    "<mime-type type=\"application/x-ms-dos-executable\">"
+                    "<glob pattern=\"*.exe\"/></mime-type>\n"
+                    "</mime-info>\n"))
+        return false;
+    QProcess update;
+    update.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    update.setStandardOutputFile(QProcess::nullDevice());
+    update.start(QStringLiteral("update-mime-database"), {mime});
+    const bool built = update.waitForFinished(30000) &&
+                       update.exitStatus() == QProcess::NormalExit && update.exitCode() == 0;
+    EXPECT_TRUE(built) << "update-mime-database (shared-mime-info) failed: "
+                       << update.errorString().toStdString();
+    return built && QFile::exists(mime + QStringLiteral("/mime.cache"));
+}
+
 class FakeDesktop {
 public:
     // folder_name: the tutorial folder inside the temporary directory.
@@ -64,29 +106,27 @@ public:
         records_ = root + QStringLiteral("/records/");
         QDir().mkpath(folder_);
         QDir().mkpath(records_);
-        QDir().mkpath(root + QStringLiteral("/data/applications"));
-        QDir().mkpath(root + QStringLiteral("/config"));
+        environment_.set_all(private_desktop_environment(root, SystemFolders::private_ones));
+        // xdg-open asks the desktop's handlers only with a display named.
+        if (!qEnvironmentVariableIsSet("DISPLAY"))
+            environment_.set("DISPLAY", QByteArray(":99"));
+        mime_types_known_ = build_mime_database(root + QStringLiteral("/system-data"));
         // xdg-open takes the first blank-separated word of Exec as the program, so the
         // handler lives on a path without blanks.
         handler_ = root + QStringLiteral("/data/record-open");
         write_recording_program(handler_);
         write_file(root + QStringLiteral("/data/applications/quillon-test-recorder.desktop"),
                    "[Desktop Entry]\nType=Application\nName=Recorder\nNoDisplay=true\n"
-                   "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;\n"
+                   "MimeType=text/html;application/x-ms-dos-executable;x-scheme-handler/http;"
+                   "x-scheme-handler/https;\n"
                    "Exec=" +
                        handler_.toUtf8() + " %u\n");
         write_file(root + QStringLiteral("/config/mimeapps.list"),
                    "[Default Applications]\n"
                    "text/html=quillon-test-recorder.desktop\n"
+                   "application/x-ms-dos-executable=quillon-test-recorder.desktop\n"
                    "x-scheme-handler/http=quillon-test-recorder.desktop\n"
                    "x-scheme-handler/https=quillon-test-recorder.desktop\n");
-        environment_.set("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
-        environment_.set("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
-        // xdg-open asks the desktop's handlers only with a display named, and tries the
-        // browsers of $BROWSER last: name one that does not exist.
-        if (!qEnvironmentVariableIsSet("DISPLAY"))
-            environment_.set("DISPLAY", ":99");
-        environment_.set("BROWSER", "/nonexistent/browser");
     }
 
     // A desktop that registers no application: only $BROWSER is left.
@@ -98,7 +138,7 @@ public:
     // Names the recording handler as the user's browser in $BROWSER.
     void use_recording_browser() { environment_.set("BROWSER", handler_.toUtf8()); }
 
-    bool valid() const { return dir_.isValid() && !handler_.contains(u' '); }
+    bool valid() const { return dir_.isValid() && mime_types_known_ && !handler_.contains(u' '); }
     // The tutorial folder, ending with "/".
     QString folder() const { return folder_; }
     QString root() const { return dir_.path(); }
@@ -153,6 +193,7 @@ private:
     QString folder_;
     QString records_;
     QString handler_;
+    bool mime_types_known_ = false;
     ScopedEnvironment environment_;
 };
 

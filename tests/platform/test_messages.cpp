@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/messages.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -19,6 +20,8 @@ namespace {
 struct ShownBox {
     QRect geometry;
     QString title;
+    QString text;
+    QRect ok_button; // in screen coordinates; empty where the box has none shown
 };
 
 ShownBox shown_box(const std::function<void()>& show) {
@@ -28,6 +31,9 @@ ShownBox shown_box(const std::function<void()>& show) {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             seen.geometry = box->geometry();
             seen.title = box->windowTitle();
+            seen.text = box->text();
+            if (const QAbstractButton* ok = box->button(QMessageBox::Ok); ok && ok->isVisible())
+                seen.ok_button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
             box->accept();
         }
     });
@@ -58,6 +64,32 @@ TEST(MessageBoxes, AreCentredOnTheScreenAtTheSizeTheyShowWith) {
     }
     EXPECT_EQ(shown_box([] { show_untitled_message("no title"); }).title, "");
     EXPECT_EQ(shown_box([] { show_plain_message("titled"); }).title, "Quillon  video");
+}
+
+// A link of a megabyte named in an error: the box, its OK button included, stays on the
+// screen, and shows the start of the text.
+TEST(MessageBoxes, ElideATextTooLongForTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString link(1 << 20, u'a');
+    const QString words = QString("word ").repeated(200'000);
+    const QString lines = QString("line\r").repeated(10'000);
+    for (const QString& long_text :
+         {"ERROR\r\r" + link + "\r\rThe page is not available.", words, lines}) {
+        const ShownBox box = shown_box([&] { show_plain_message(long_text); });
+        ASSERT_TRUE(box.geometry.isValid());
+        EXPECT_TRUE(screen.contains(box.geometry))
+            << box.geometry.width() << "x" << box.geometry.height();
+        EXPECT_FALSE(box.ok_button.isEmpty());
+        EXPECT_TRUE(screen.contains(box.ok_button));
+        EXPECT_TRUE(box.text.endsWith(QChar(0x2026)));
+        const QString start = displayable_text(long_text).left(4);
+        EXPECT_TRUE(box.text.startsWith(start)) << box.text.left(20).toStdString();
+    }
+    // A text that fits is shown as it is, its lines unbroken.
+    const QString fitting =
+        "ERROR\r\r/a/tutorial/video_help.htm\r\rThe Help page is not available.";
+    EXPECT_EQ(shown_box([&] { show_error_report(fitting); }).text,
+              displayable_text(with_full_stop(fitting)));
 }
 
 TEST(ReportErrors, ReportsEveryKindOfFailureAndAnswersTheFallback) {

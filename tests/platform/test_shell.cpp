@@ -7,13 +7,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quillon {
 namespace {
 
 using testing::FakeDesktop;
+using testing::ScopedEnvironment;
 using testing::write_file;
 
 struct SplitCase {
@@ -236,6 +239,121 @@ TEST_P(DesktopOpenerTest, OpensExactlyTheOneTargetThatAnInjectionTextNames) {
     }
     for (const QString& folder : {QDir::currentPath(), desktop.root(), desktop.folder()})
         EXPECT_FALSE(QFileInfo::exists(folder + "/injected")) << folder.toStdString();
+}
+
+// The machine's desktop as the openers would find it on a developer's desktop: a handler
+// for pages, plain text (as an editor registers it, which the openers also offer for pages),
+// Windows programs and web addresses in every place they look: the system's folders
+// (desktop entries, their caches and defaults lists, mimeapps.list), a mailcap file,
+// $BROWSER, and a desktop session that xdg-open would hand over to.
+class CompetingSystem {
+public:
+    CompetingSystem() : dir_(testing::test_temp_template("system")) {
+        const QString root = dir_.path();
+        QDir().mkpath(root + "/share/applications");
+        QDir().mkpath(root + "/xdg");
+        const QString program = root + "/competitor";
+        write_file(program,
+                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + root.toUtf8() + "/competitor-ran-'$$\n",
+                   true);
+        const QByteArray types = "text/html;text/plain;application/x-ms-dos-executable;"
+                                 "x-scheme-handler/http;x-scheme-handler/https;";
+        write_file(root + "/share/applications/competitor.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Competitor\nMimeType=" + types +
+                       "\nExec=" + program.toUtf8() + " %u\n");
+        QByteArray defaults = "[Default Applications]\n";
+        QByteArray cache = "[MIME Cache]\n";
+        for (const QByteArray& type : types.split(';')) {
+            if (type.isEmpty())
+                continue;
+            defaults += type + "=competitor.desktop\n";
+            cache += type + "=competitor.desktop;\n";
+        }
+        write_file(root + "/xdg/mimeapps.list", defaults);
+        write_file(root + "/xdg/x-generic-mimeapps.list", defaults);
+        write_file(root + "/share/applications/mimeapps.list", defaults);
+        write_file(root + "/share/applications/defaults.list", defaults);
+        write_file(root + "/share/applications/mimeinfo.cache", cache);
+        write_file(root + "/mailcap", "text/*; " + program.toUtf8() + " %s\napplication/*; " +
+                                          program.toUtf8() + " %s\n");
+        planted_ = {
+            {"XDG_DATA_DIRS", (root + "/share:/usr/local/share:/usr/share").toUtf8()},
+            {"XDG_CONFIG_DIRS", (root + "/xdg:/etc/xdg").toUtf8()},
+            {"MAILCAPS", (root + "/mailcap").toUtf8()},
+            {"BROWSER", program.toUtf8()},
+            {"XDG_CURRENT_DESKTOP", QByteArray("GNOME")},
+            {"DESKTOP_SESSION", QByteArray("gnome")},
+        };
+    }
+    bool valid() const { return dir_.isValid(); }
+    const std::vector<testing::EnvironmentChange>& planted() const { return planted_; }
+    // What the competitor was asked to open, one entry per call.
+    QStringList calls() const {
+        return QDir(dir_.path()).entryList({"competitor-ran-*"}, QDir::Files);
+    }
+
+private:
+    QTemporaryDir dir_;
+    std::vector<testing::EnvironmentChange> planted_;
+};
+
+// The fake desktop hides every handler of the machine: the openers find its own handler,
+// or its browser, and nothing else.
+TEST(FakeDesktopTest, HidesTheHandlersOfTheMachine) {
+    const CompetingSystem system;
+    ASSERT_TRUE(system.valid());
+    ScopedEnvironment machine;
+    machine.set_all(system.planted());
+    FakeDesktop desktop;
+    ASSERT_TRUE(desktop.valid());
+    const QString page = desktop.folder() + "video_help.htm";
+    const QString text = desktop.folder() + "exercise.txt";
+    ASSERT_TRUE(write_file(page, "<html><body>help</body></html>"));
+    ASSERT_TRUE(write_file(text, "plain words"));
+
+    for (const char* name : {"gio", "xdg-open"}) {
+        const QString opener = QStandardPaths::findExecutable(name);
+        ASSERT_FALSE(opener.isEmpty()) << name;
+        EXPECT_TRUE(shell_open_with({opener}, page, QString())) << name;
+        EXPECT_EQ(desktop.calls(1), QList<QStringList>{QStringList{page}}) << name;
+        desktop.forget_calls();
+        EXPECT_FALSE(shell_open_with({opener}, text, QString(), std::chrono::seconds(60))) << name;
+    }
+    desktop.remove_handlers();
+    desktop.use_recording_browser();
+    EXPECT_TRUE(shell_open(page, QString()));
+    EXPECT_EQ(desktop.calls(1, 30000), QList<QStringList>{QStringList{page}});
+
+    EXPECT_TRUE(system.calls().isEmpty()) << system.calls().join(' ').toStdString();
+}
+
+// The environment the tests give the real program hides them as well.
+TEST(PrivateDesktopTest, HidesTheHandlersOfTheMachineFromAProgram) {
+    const CompetingSystem system;
+    QTemporaryDir root(testing::test_temp_template("desktop"));
+    ASSERT_TRUE(system.valid() && root.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    testing::apply_to(environment, system.planted());
+    const auto ask = [&](const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    // As the machine would answer: the competitor.
+    ASSERT_TRUE(ask("gio", {"mime", "text/html"}).contains("competitor.desktop"));
+
+    testing::apply_to(environment, testing::private_desktop_environment(
+                                       root.path(), testing::SystemFolders::private_ones));
+    for (const char* type : {"text/html", "text/plain", "x-scheme-handler/https"}) {
+        EXPECT_FALSE(ask("gio", {"mime", type}).contains("competitor")) << type;
+        EXPECT_EQ(ask("xdg-mime", {"query", "default", type}).trimmed(), "") << type;
+    }
+    for (const char* name : {"BROWSER", "MAILCAPS"})
+        EXPECT_TRUE(environment.value(name).startsWith(root.path() + '/')) << name;
+    EXPECT_EQ(environment.value("XDG_CURRENT_DESKTOP"), "X-Generic");
+    EXPECT_FALSE(environment.contains("DESKTOP_SESSION"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Openers, DesktopOpenerTest, ::testing::Values("gio", "xdg-open"),

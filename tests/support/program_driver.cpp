@@ -1,4 +1,5 @@
 #include "support/program_driver.h"
+#include "support/private_desktop.h"
 #include "support/test_temp.h"
 
 #include "support/frame_code.h"
@@ -228,19 +229,12 @@ RunningProgram::RunningProgram(const XvfbDisplay& display, const ProgramFolder& 
                                const QString& working_folder, const QStringList& arguments,
                                const QString& program)
     : display_(display), process_(std::make_unique<QProcess>()) {
-    // Private desktop settings, so that nothing the program opens can reach a real browser
-    // or editor of the machine, and its output kept in a file (a pipe nobody reads fills up).
+    // A private desktop, so that nothing the program opens can reach a real browser or
+    // editor of the machine, and its output kept in a file (a pipe nobody reads fills up).
     const QString home = folder.parent_path() + QStringLiteral("/desktop");
-    QDir().mkpath(home + QStringLiteral("/config"));
-    QDir().mkpath(home + QStringLiteral("/data"));
-    QDir().mkpath(home + QStringLiteral("/runtime"));
-    QFile::setPermissions(home + QStringLiteral("/runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(home);
     QProcessEnvironment environment = display.environment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-    environment.insert(QStringLiteral("XDG_DATA_DIRS"), home + QStringLiteral("/data"));
+    apply_to(environment, private_desktop_environment(home, SystemFolders::private_ones));
 
     log_path_ = home + QStringLiteral("/program.log");
     end_with_parent(*process_);

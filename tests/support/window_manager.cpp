@@ -1,4 +1,5 @@
 #include "support/window_manager.h"
+#include "support/private_desktop.h"
 #include "support/test_temp.h"
 
 #include <QRegularExpression>
@@ -26,10 +27,10 @@ WindowManager::WindowManager(const XvfbDisplay& display)
     if (!home_.isValid())
         throw std::runtime_error("cannot make a folder for the window manager");
     QProcessEnvironment environment = display.environment();
-    // Its own settings and cache folders: nothing of the user's desktop is read or written.
-    environment.insert(QStringLiteral("HOME"), home_.path());
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home_.path() + QStringLiteral("/cache"));
+    // Its own settings and cache folders and a private desktop: nothing of the user's desktop
+    // is read or written, and its theme and settings are those the distribution installs.
+    apply_to(environment,
+             private_desktop_environment(home_.path(), SystemFolders::distribution_defaults));
     process_->setProcessEnvironment(environment);
     process_->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process_->setStandardOutputFile(QProcess::nullDevice());
