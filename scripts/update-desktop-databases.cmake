@@ -30,6 +30,10 @@ endfunction()
 quillon_update(update-mime-database "${QUILLON_DATA_DIR}/mime")
 quillon_update(update-desktop-database "${QUILLON_DATA_DIR}/applications")
 
+if(QUILLON_UNINSTALLING)
+    return()
+endif()
+
 # The desktop reads these databases only under $XDG_DATA_HOME (~/.local/share) and the folders
 # of $XDG_DATA_DIRS (/usr/local/share:/usr/share): elsewhere it cannot see the program.
 set(data_home "$ENV{XDG_DATA_HOME}")
