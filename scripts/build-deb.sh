@@ -3,7 +3,8 @@
 # Builds the Debian binary package from a clean copy of the source tree (the files git tracks,
 # with uncommitted changes, or the whole tree outside git; never a build folder), so that
 # dpkg-buildpackage, which writes next to the tree it builds, writes into OUT_DIR only. Then
-# checks the package with lintian: an error or a warning fails the build.
+# checks the package with lintian (an error or a warning fails the build) and its program with
+# hardening-check.
 # Usage: build-deb.sh [OUT_DIR]   (default build-deb; the package is OUT_DIR/quillon-video_*.deb)
 set -euo pipefail
 
@@ -36,4 +37,11 @@ rm -rf "$tree"
 changes=$(ls "$out"/quillon-video_"$version"_*.changes)
 echo "lintian $changes:"
 lintian --fail-on error,warning --display-info --pedantic "$changes"
-echo "Built: $(ls "$out"/quillon-video_"$version"_*.deb)"
+deb=$(ls "$out"/quillon-video_"$version"_*.deb)
+# The distribution's hardening, as the installed program has it.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+echo "hardening-check /usr/bin/quillon-video:"
+hardening-check "$unpacked/usr/bin/quillon-video"
+echo "Built: $deb"
