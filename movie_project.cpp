@@ -80,9 +80,10 @@ int run_check(char* program_path, const QString& folder_argument) {
 // Without libmpv the program says so in a box of its own (and ends with status 1), and tells
 // on stderr what the loader said.
 void show_not_installed(const QString& reason) {
-    write_to(stderr, QStringLiteral("quillon-video: the video library libmpv cannot be loaded (Debian "
-                                    "package libmpv2): %1\n")
-                         .arg(reason));
+    write_to(stderr,
+             QStringLiteral("quillon-video: the video library libmpv cannot be loaded (Debian "
+                            "package libmpv2): %1\n")
+                 .arg(reason));
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 

@@ -9,7 +9,12 @@ endif()
 
 file(STRINGS "${MANIFEST}" installed)
 set(data_dir "")
+set(destdir "$ENV{DESTDIR}")
 foreach(file IN LISTS installed)
+    string(FIND "${file}" "${destdir}/" at)
+    if(NOT destdir STREQUAL "" AND NOT at EQUAL 0)
+        set(file "${destdir}${file}")
+    endif()
     if(file MATCHES "^(.*)/mime/packages/quillon-video\\.xml$")
         set(data_dir "${CMAKE_MATCH_1}")
     endif()
@@ -21,7 +26,7 @@ foreach(file IN LISTS installed)
     endif()
 endforeach()
 
-# The manifest's paths already hold DESTDIR; the databases are updated only for a prefix
+# The databases are updated only for a prefix
 # installed straight onto this machine (update-desktop-databases.cmake checks DESTDIR).
 if(NOT data_dir STREQUAL "")
     set(QUILLON_DATA_DIR "${data_dir}")

@@ -107,7 +107,8 @@ TEST_F(Install, MakeInstallHonoursPrefixAndDestdirStripsAndUninstalls) {
         EXPECT_TRUE(QFileInfo(stage + "/opt/quillon/" + file).isFile()) << file.toStdString();
     // A staged install leaves the desktop's databases to the package's triggers.
     EXPECT_FALSE(QFileInfo::exists(stage + "/opt/quillon/share/mime/mime.cache"));
-    run = run_tool("readelf", {"--section-headers", "--wide", stage + "/opt/quillon/bin/quillon-video"});
+    run = run_tool("readelf",
+                   {"--section-headers", "--wide", stage + "/opt/quillon/bin/quillon-video"});
     ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
     EXPECT_FALSE(run.output.contains(".symtab")) << "not stripped";
     EXPECT_FALSE(run.output.contains(".debug_info")) << "not stripped";
@@ -176,7 +177,7 @@ protected:
         // "Default application for “TYPE”: NAME.desktop" on the first line.
         const QString first_line = run.output.section(u'\n', 0, 0);
         return first_line.startsWith("Default application") ? first_line.section(": ", -1)
-                                                             : run.output;
+                                                            : run.output;
     }
 
     QString default_by_xdg_mime(const QString& type) const {

@@ -47,7 +47,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         tree = root.path() + "/tree";
-        write("scripts/add-spdx-headers.sh", read(QUILLON_SOURCE_DIR "/scripts/add-spdx-headers.sh"));
+        write("scripts/add-spdx-headers.sh",
+              read(QUILLON_SOURCE_DIR "/scripts/add-spdx-headers.sh"));
         write("LICENSES/GPL-3.0-or-later.txt",
               read(QUILLON_SOURCE_DIR "/LICENSES/GPL-3.0-or-later.txt"));
         write(".reuse/dep5", "Format: https://www.debian.org/doc/packaging-manuals/"
@@ -120,8 +121,8 @@ TEST_F(LicenceHeaders, EachFileGetsTheLinesItLacksInItsOwnCommentsOnceAndReusePa
         {"a.cpp", "// " + copyright + "\n// " + licence + "\n#include <x>\n"},
         {"run", "#!/bin/sh\n# " + copyright + "\n# " + licence + "\necho hi\n"},
         {"CMakeLists.txt", "# " + copyright + "\n# " + licence + "\nproject(x)\n"},
-        {"icon.svg", "<?xml version=\"1.0\"?>\n<!-- " + copyright + " -->\n<!-- " + licence +
-                         " -->\n<svg/>\n"},
+        {"icon.svg",
+         "<?xml version=\"1.0\"?>\n<!-- " + copyright + " -->\n<!-- " + licence + " -->\n<svg/>\n"},
         {"page.1.in", ".\\\" " + copyright + "\n.\\\" " + licence + "\n.TH X 1\n"},
         {"new.h", "// " + copyright + "\n// " + licence + "\n#pragma once\n"},
         {"README.md", "# Read me\n"},
@@ -147,7 +148,8 @@ TEST_F(LicenceHeaders, AFileOfNoKnownCommentSyntaxIsNamedAndLeftAlone) {
     commit_all();
     const Run run = headers();
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_TRUE(run.output.contains("table.csv (no known comment syntax")) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains("table.csv (no known comment syntax"))
+        << run.output.toStdString();
     EXPECT_EQ(text_of("table.csv"), "a,b\n");
 }
 

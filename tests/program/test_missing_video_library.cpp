@@ -29,7 +29,8 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     folder.write_notes({"00000_0"});
     folder.write_file("video_no_codec.htm", "<html><body>Opening the video</body></html>");
     QProcessEnvironment environment = display.environment();
-    environment.insert("LD_LIBRARY_PATH", QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/") + GetParam().folder);
+    environment.insert("LD_LIBRARY_PATH",
+                       QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/") + GetParam().folder);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
@@ -77,10 +78,10 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().reason))) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BrokenLibraries, MissingVideoLibrary,
-                         ::testing::Values(BrokenLibrary{"no_player", "libmpv could not be created"},
-                                           BrokenLibrary{"incomplete", " has no function "},
-                                           BrokenLibrary{"slow_no_player",
-                                                         "libmpv could not be created"}));
+INSTANTIATE_TEST_SUITE_P(
+    BrokenLibraries, MissingVideoLibrary,
+    ::testing::Values(BrokenLibrary{"no_player", "libmpv could not be created"},
+                      BrokenLibrary{"incomplete", " has no function "},
+                      BrokenLibrary{"slow_no_player", "libmpv could not be created"}));
 
 } // namespace
