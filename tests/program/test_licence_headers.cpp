@@ -20,12 +20,12 @@ namespace {
 const QString copyright_tag = QStringLiteral("SPDX-File") + QStringLiteral("CopyrightText:");
 const QString licence_tag = QStringLiteral("SPDX-License") + QStringLiteral("-Identifier:");
 
-struct Run {
+struct ScriptRun {
     int exit_code = -1;
     QString output;
 };
 
-Run run_in(const QString& folder, const QString& program, const QStringList& arguments) {
+ScriptRun run_in(const QString& folder, const QString& program, const QStringList& arguments) {
     QProcess process;
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -34,7 +34,7 @@ Run run_in(const QString& folder, const QString& program, const QStringList& arg
     environment.insert("GIT_CONFIG_SYSTEM", "/dev/null");
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
-    Run run;
+    ScriptRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exit_code = process.exitCode();
@@ -80,12 +80,12 @@ protected:
         for (const QStringList& arguments :
              {QStringList{"init", "-q"}, QStringList{"add", "-A"},
               QStringList{"-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qm", "t"}}) {
-            const Run run = run_in(tree, "git", arguments);
+            const ScriptRun run = run_in(tree, "git", arguments);
             ASSERT_EQ(run.exit_code, 0) << run.output.toStdString();
         }
     }
 
-    Run headers(const QStringList& arguments = {}) const {
+    ScriptRun headers(const QStringList& arguments = {}) const {
         return run_in(tree, "bash", QStringList{"scripts/add-spdx-headers.sh"} + arguments);
     }
 
@@ -104,7 +104,7 @@ TEST_F(LicenceHeaders, EachFileGetsTheLinesItLacksInItsOwnCommentsOnceAndReusePa
     write("data/input.bin", "\x01\x02");
     commit_all();
 
-    Run run = headers({"--check"});
+    ScriptRun run = headers({"--check"});
     EXPECT_EQ(run.exit_code, 1) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains("a.cpp")) << run.output.toStdString();
     EXPECT_EQ(text_of("a.cpp"), "#include <x>\n") << "--check changed a file";
@@ -146,7 +146,7 @@ TEST_F(LicenceHeaders, EachFileGetsTheLinesItLacksInItsOwnCommentsOnceAndReusePa
 TEST_F(LicenceHeaders, AFileOfNoKnownCommentSyntaxIsNamedAndLeftAlone) {
     write("table.csv", "a,b\n");
     commit_all();
-    const Run run = headers();
+    const ScriptRun run = headers();
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_TRUE(run.output.contains("table.csv (no known comment syntax"))
         << run.output.toStdString();
