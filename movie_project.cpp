@@ -28,8 +28,9 @@
 namespace {
 
 const char* const not_installed_message =
-    "Windows Media Player is not currently installed on this computer. For more information "
-    "and a download link, please click the ?HELP button and see the \"System Requirements\".";
+    "The video library libmpv is not installed on this computer, or it cannot be loaded. "
+    "Install the Debian package libmpv2 (sudo apt install libmpv2), then start Quillon video "
+    "again.";
 
 constexpr std::chrono::seconds check_video_timeout{60};
 
@@ -108,8 +109,13 @@ int run_new_tutorial(char* program_path, const quillon::CommandLine& command_lin
     return status;
 }
 
-// Without libmpv the program says so in a box of its own (and ends with status 1).
-void show_not_installed() {
+// Without libmpv the program says so in a box of its own (and ends with status 1), and tells
+// on stderr what the loader said.
+void show_not_installed(const QString& reason) {
+    write_to(stderr,
+             QStringLiteral("quillon-video: the video library libmpv cannot be loaded (Debian "
+                            "package libmpv2): %1\n")
+                 .arg(reason));
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 
@@ -158,8 +164,9 @@ int run_player(char* program_path, const QString& folder_argument, bool author,
             return status;
     }
     author_mode.reset();
+    const QString reason = video_component.unavailable_reason();
     flow.reset();
-    show_not_installed();
+    show_not_installed(reason);
     return 1;
 }
 

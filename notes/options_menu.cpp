@@ -141,7 +141,9 @@ QString about_text() {
                           "version " QUILLON_VERSION "\r"
                           "\r") +
            QString::fromLatin1(owner_notice).trimmed() +
-           QStringLiteral(". All rights reserved.\r"
+           QStringLiteral("\r"
+                          "Free software under the GNU General Public License, version 3 or "
+                          "later (GPL-3.0-or-later), with NO WARRANTY.\r"
                           "\r"
                           "Made with Qt 6 (The Qt Company), libmpv and FFmpeg for the video, "
                           "and gumbo (Google) for reading the notes; each under its own "

@@ -309,6 +309,7 @@ void MpvVideo::take_over_started_player() {
     } catch (const VideoUnavailable& failure) {
         unavailable_ = true;
         const QString reason = QString::fromLocal8Bit(failure.what());
+        unavailable_reason_ = reason;
         qCDebug(video_log).noquote() << "libmpv unavailable:" << reason;
         // Whoever hears of it may show a box: not from within a command of theirs.
         QMetaObject::invokeMethod(

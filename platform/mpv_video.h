@@ -101,6 +101,8 @@ public:
     // Whether libmpv has been found unavailable: takes over a background start that has
     // finished, but never waits for one under way.
     bool found_unavailable();
+    // Why libmpv is unavailable, in the loader's or libmpv's words (empty until it is found so).
+    const QString& unavailable_reason() const { return unavailable_reason_; }
 
     // Whether the component polls mpv; it stops while nothing can change (paused, closed).
     bool polling() const { return tick_timer_.isActive(); }
@@ -216,6 +218,7 @@ private:
     std::future<Player> started_player_;
     std::thread starter_;
     bool unavailable_ = false;
+    QString unavailable_reason_;
     std::atomic<bool> events_posted_{false};
     std::atomic<bool> render_posted_{false};
     QTimer tick_timer_;

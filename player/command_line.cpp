@@ -126,7 +126,11 @@ QString usage_text() {
 
 QString version_text() {
     return QStringLiteral("%1 (Quillon video player) %2\n"
-                          "This is free software: you are free to change and redistribute it.\n")
+                          "Copyright (C) " QUILLON_RELEASE_YEAR " " QUILLON_COPYRIGHT_HOLDER ".\n"
+                          "License GPL-3.0-or-later: GNU GPL version 3 or later "
+                          "<https://gnu.org/licenses/gpl.html>.\n"
+                          "This is free software: you are free to change and redistribute it.\n"
+                          "There is NO WARRANTY, to the extent permitted by law.\n")
         .arg(program_name, QStringLiteral(QUILLON_VERSION));
 }
 

@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, testing and running the demo need.
+# Installs the Debian 12 packages that a task needs:
+#   build  building, installing and running the program (make install)
+#   test   also testing it, running the demo, the benchmarks, the sanitizers and the fuzzers
+#          (make test, make demo; the default)
+#   deb    building and checking the Debian package (make deb)
 # Idempotent: packages already present are not touched; apt runs only when something is missing.
+# Usage: install-deps.sh [build|test|deb]
 set -euo pipefail
 
-packages=(
-  build-essential cmake pkg-config git
+build_packages=(
+  build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 qt6-svg-dev libgl-dev
-  libmpv-dev libavformat-dev libgumbo-dev libxcb1-dev
-  ffmpeg
+  libmpv-dev libmpv2 libavformat-dev libgumbo-dev libxcb1-dev
+  shared-mime-info desktop-file-utils
+)
+test_packages=(
+  git ffmpeg
   libgtest-dev libgmock-dev
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   poppler-utils fonts-liberation2 fonts-dejavu-core
-  libglib2.0-bin desktop-file-utils xdg-utils shared-mime-info file
+  libglib2.0-bin xdg-utils file
   openbox appstream
   at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm
+  reuse
 )
+deb_packages=(
+  debhelper dpkg-dev fakeroot lintian devscripts
+)
+
+case ${1:-test} in
+build) packages=("${build_packages[@]}") ;;
+test) packages=("${build_packages[@]}" "${test_packages[@]}") ;;
+deb) packages=("${build_packages[@]}" "${deb_packages[@]}") ;;
+*)
+  echo "usage: $0 [build|test|deb]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

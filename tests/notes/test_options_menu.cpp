@@ -225,6 +225,12 @@ TEST_F(OptionsMenuTest, EachEntrysAction) {
 
     EXPECT_TRUE(actions.about.startsWith(
         QStringLiteral("Quillon video player\rversion " QUILLON_EXPECTED_VERSION "\r")));
+    // The owner notice stays; the licence is named beside it, and nothing reserves rights
+    // the licence gives away.
+    EXPECT_TRUE(actions.about.contains("\rQuillon video  (c) 2026 Quillon Software\r"))
+        << actions.about.toStdString();
+    EXPECT_TRUE(actions.about.contains("GPL-3.0-or-later")) << actions.about.toStdString();
+    EXPECT_FALSE(actions.about.contains("reserved")) << actions.about.toStdString();
 }
 
 TEST_F(OptionsMenuTest, RadioEntriesSetTheirSettingAndStayChecked) {

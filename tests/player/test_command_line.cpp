@@ -94,6 +94,13 @@ TEST(CommandLine, TextsFollowTheGnuForm) {
     EXPECT_TRUE(usage_text().contains("--check"));
     EXPECT_TRUE(version_text().startsWith(
         "quillon-video (Quillon video player) " QUILLON_EXPECTED_VERSION "\n"));
+    // The copyright year is the release's; the licence is the one of LICENSE and AppStream.
+    const QString release_year = QStringLiteral(QUILLON_EXPECTED_RELEASE_DATE).left(4);
+    EXPECT_TRUE(version_text().contains("\nCopyright (C) " + release_year + " Quillon Software.\n"))
+        << version_text().toStdString();
+    EXPECT_TRUE(version_text().contains("\nLicense GPL-3.0-or-later: GNU GPL version 3 or later "
+                                        "<https://gnu.org/licenses/gpl.html>.\n"));
+    EXPECT_TRUE(version_text().endsWith("There is NO WARRANTY, to the extent permitted by law.\n"));
     EXPECT_EQ(usage_error_text("unrecognized option '--x'"),
               "quillon-video: unrecognized option '--x'\n"
               "Try 'quillon-video --help' for more information.\n");

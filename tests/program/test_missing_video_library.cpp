@@ -2,7 +2,8 @@
 // first through LD_LIBRARY_PATH, see tests/platform/fake_libmpv.cmake): one that cannot
 // create a player, one that lacks a function, and one that takes so long to fail that the
 // player's windows have come up meanwhile. Either way, in the end: one box with the "not
-// installed" text and no title, no window of the player, and the program ends after the box.
+// installed" text and no title, no window of the player, the program ends after the box, and
+// stderr names the library, its Debian package and what the loader said.
 
 #include "support/program_driver.h"
 
@@ -14,7 +15,12 @@ using namespace quillon::testing;
 
 namespace {
 
-class MissingVideoLibrary : public ::testing::TestWithParam<const char*> {};
+struct BrokenLibrary {
+    const char* folder; // under the fake libraries' folder
+    const char* reason; // what the loader or libmpv said
+};
+
+class MissingVideoLibrary : public ::testing::TestWithParam<BrokenLibrary> {};
 
 TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     XvfbDisplay display;
@@ -23,7 +29,8 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     folder.write_notes({"00000_0"});
     folder.write_file("video_no_codec.htm", "<html><body>Opening the video</body></html>");
     QProcessEnvironment environment = display.environment();
-    environment.insert("LD_LIBRARY_PATH", QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/") + GetParam());
+    environment.insert("LD_LIBRARY_PATH",
+                       QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/") + GetParam().folder);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(folder.path());
@@ -64,9 +71,17 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
         FAIL() << "the box did not close on Return";
     }
     EXPECT_EQ(program.exitCode(), 1);
+    const QString error = QString::fromLocal8Bit(program.readAllStandardError());
+    EXPECT_TRUE(error.contains(QStringLiteral(
+        "quillon-video: the video library libmpv cannot be loaded (Debian package libmpv2): ")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().reason))) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(BrokenLibraries, MissingVideoLibrary,
-                         ::testing::Values("no_player", "incomplete", "slow_no_player"));
+INSTANTIATE_TEST_SUITE_P(
+    BrokenLibraries, MissingVideoLibrary,
+    ::testing::Values(BrokenLibrary{"no_player", "libmpv could not be created"},
+                      BrokenLibrary{"incomplete", " has no function "},
+                      BrokenLibrary{"slow_no_player", "libmpv could not be created"}));
 
 } // namespace
