@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two entry points: `make demo` builds and runs the player on the bundled demo tutorial,
 # `make test` builds and runs every test. Both install missing Debian packages first.
 # `make install` builds the program alone (no tests: only the packages building it needs) in

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Quillon video: a player for one tutorial video with synchronised HTML notes. It plays
 // video_video.avi with the notes video_notes.htm of the tutorial folder: the folder named on
 // the command line (or the folder of a file named there), else the program's own folder.

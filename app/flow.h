@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where the player's parts are built and connected: the playback controller
 // with its note index, state and settings, the player window, the notes window inside it,

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Interrupting signals (SIGINT, SIGTERM, SIGHUP) read as ordinary input: while an object of

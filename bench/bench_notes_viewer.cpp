@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes viewer on a notes document of ~2 MB with 5,000 notes: load + anchor list, and a
 // text-size change (108 -> 112 pixels per inch, reload, reading position restored), each
 // beside a bare QTextDocument import + layout of the same file in the same run; the same

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact-seek latency: from the seek command to the rendered picture showing the target frame,
 // for the video component and, in the same run and on the same targets, for a bare libmpv
 // client with the same options and the same software render path. Median, 90th percentile

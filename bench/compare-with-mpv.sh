@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Our player side by side with the mpv command-line player on the same videos under one
 # private Xvfb (bench/compare_with_mpv.py). mpv and perf are needed by this benchmark only,
 # so it installs them itself; the tests never use them.

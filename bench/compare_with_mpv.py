@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Our player side by side with the mpv command-line player (mpv --vo=x11 --ao=null), both on
 one private Xvfb, on videos made here with ffmpeg. For each video and player, three runs (the
 median is reported) of: start to first frame, CPU over 20 s of 1x playback, resident memory

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes one of the benchmark videos with ffmpeg, once: a file newer than this script is kept.
 # The side-by-side comparison with mpv and the seek benchmark both take their videos from here.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark program of the build, one after the other, then the side-by-side
 # comparison with mpv (make bench).
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A link text of a notes page through the link dispatch, with targets that only record what
 // they are asked to do (nothing is launched). Checked: each link does exactly the one thing
 // its form calls for, with the text it carries; a failed launch reports the target it tried;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An anchor list, as a notes page can make it, through the note index and its lookups, and
 // the note jumps of the playback controller on a video of a chosen length. Checked: the
 // index is empty or begins with the first note; the current note is the last one at or

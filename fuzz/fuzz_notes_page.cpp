@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bytes of a notes page, as a stranger may write them, through the whole road into the
 // notes viewer: decoding, the anchor scan, the import with its anchor markers, and the
 // viewer's load. Checked besides "no crash": every anchor the scan marks reaches the document

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page title, as the author of a notes page writes it, through the page header of printed
 // notes: the title the viewer reads from the page, the eight header lines, and the header
 // viewer that lays them out and draws them. Checked besides "no crash": the header has its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared pieces of the fuzz targets: a Qt application for the targets that need one, and a
 // check that stops the run with a message (libFuzzer then saves the input as a crash).

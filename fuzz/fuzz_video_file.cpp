@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The folder rule of the video: the first byte picks what stands under the video's name in a
 // tutorial folder (a regular file, a link to a name taken from the input, a folder, a named

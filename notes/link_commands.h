@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The links of the notes pages are the player's command language. A click on a link is
 // turned into a command (seek, play, pause, another page, a launch, or opening the target on

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes checker for tutorial authors: reads a tutorial folder the way the player does
 // (the same decoding, anchor list, note index and link rules) and lists every problem it

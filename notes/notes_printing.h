@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes window's "print  notes": count the pages, offer them in the print dialog, print
 // the chosen ones with a header on every page. ("printer  setup ..." is the printer-setup

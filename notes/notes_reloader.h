@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Notes that reload as an author writes them: the notes document, the page the notes window

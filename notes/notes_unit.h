@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes window: a small tool window inside the player window that shows the notes
 // pages, carries the options menu, and sizes, copies and prints the notes. The player sees

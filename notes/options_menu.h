@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options menu `help_popup_menu` of the notes window: the one place where the player
 // settings change. Its check marks and the settings are kept in agreement by the click

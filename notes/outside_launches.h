@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The jobs handed to other programs through the desktop: installing the video codec,
 // showing the notes in the web browser, the help page, starting a fresh copy of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page header of printed notes: eight lines of HTML naming the date and time of
 // printing, the document's title and "page N of M". The values go in without escaping, so

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes text size: 108 is 100 %, steps of 4 between 60 and 300. The viewers lay out at
 // as many pixels to the inch as the text size, and printing scales back to 108 to the inch.

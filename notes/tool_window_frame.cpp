@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "notes/tool_window_frame.h"
 #include "platform/messages.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small framed window that lives inside another window's client area: its own caption
 // bar (drag it to move the window), edges and corners to resize it, and no buttons.

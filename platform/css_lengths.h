@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lengths of a page's style rules in physical units, made into lengths the text importer
 // knows. Qt's importer reads px, em and ex only and takes any other length as 0, so a margin

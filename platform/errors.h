@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A failure that ends the handler it happens in and reaches the general error report
 // (for example "Can't locate file: /path/page.htm"). The text is shown as it is, with a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files named by pages and links of a tutorial folder, which may come from a stranger: a name
 // is opened first and judged on what was really opened (where it lies, what kind of file it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Anchor markers: characters of the supplementary private use planes, one per anchor, put
 // into the page text where each anchor stands; after the import their document positions are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The anchors of an HTML page, found with libgumbo: NAME of A and IMG (upper-cased, one
 // leading "#" dropped) and every element id (as written), in document order.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning the bytes of an HTML page into text. A byte order mark decides; otherwise a META
 // charset declaration found the way browsers pre-scan a page; otherwise a page whose bytes

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A quick pass over an HTML page before it is parsed: start tags that would nest deeper than
 // a limit, counted along a simple stack of the tags left open, are taken out together with

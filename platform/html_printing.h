@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printing the document of a notes viewer: laid out for the printer's page between margins
 // of 1, 1, 2 and 1.75 cm (left, right, top, bottom), pixels_per_inch x print_scale layout

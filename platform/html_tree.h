@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An HTML page parsed with libgumbo. The tree keeps its own memory and lets go of it all at

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notes viewer: HTML pages on QTextBrowser, laid out at the process-wide pixels per inch,
 // with case-insensitive anchors (including those Qt's import drops), raw link texts in its

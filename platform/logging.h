@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logging categories of the platform adapters. Every category is quiet by default: only
 // critical messages would pass, and nothing here logs at that level. Warnings show when

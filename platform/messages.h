@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Message boxes and the general error report. Message texts use a single carriage return
 // (code 13) as line break; the boxes show each one as a new line. A text too long for the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libmpv opened at run time rather than linked: the library and the many it brings along
 // (FFmpeg, the codecs) can load on a worker thread while the windows come up, and a machine

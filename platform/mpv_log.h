@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What libmpv reports about faults, written to the video log (category quillon.video):
 // libmpv's own messages at warning level and above, requests that failed, files that ended

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video component on libmpv: a black panel (1008x620 until the player sizes it) that
 // shows the picture at its own size in the top-left corner, software-rendered by mpv into an

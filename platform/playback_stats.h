@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Playback figures for measuring the player from outside (bench/compare-with-mpv.py): when
 // the environment variable QUILLON_PLAYBACK_STATS is set, the program writes to its standard

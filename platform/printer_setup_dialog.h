@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printer-setup dialog: the printer, the paper size and the orientation, in one box.
 // OK makes the choice current for the printing that follows; Cancel changes nothing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening files, programs and web addresses on the desktop, the way the Windows shell's
 // "open" does it, without ever going through a command interpreter.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The video component as the player sees it: open, play, pause, stop, seek to a frame,
 // frame count, current frame, rate, the size of the picture, and the events raised from a

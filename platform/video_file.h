@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tutorial's video, opened for the player: it comes from a stranger's folder, so it is

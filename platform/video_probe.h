@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame count of a video file, found by opening it with the player's own video
 // component (so the count is the one the player works with, and the file is judged by the

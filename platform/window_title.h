@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The title that the window system shows for a window. Qt puts the application's name in
 // place of an empty title; a box meant to have none is given an empty one here.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps child widgets at fixed distances from chosen edges of their parent's client area,
 // the way a designed form's anchors do: anchored left and right, a widget stretches;

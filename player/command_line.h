@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command line: quillon-video [--check | --author] [FOLDER | FILE],
 // quillon-video --new FOLDER RECORDING, --help, --version, in the GNU manner. A folder, or a file

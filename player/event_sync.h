@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps the windows and the note index in step with the video: the handlers of the video
 // component's open-state, play-state and position events. The windows are reached through

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player window's keyboard, wheel and mouse-button map. It sees every key of both
 // windows before any control does (key preview) and turns keys, wheel notches and right

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player window's key preview: an application-wide event filter that hands every key
 // and wheel event meant for the player window (or the notes window inside it) to the key

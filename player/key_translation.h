@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's key codes and modifier flags in the terms of the key map: Windows virtual-key codes
 // and a modifier set of Shift, Ctrl and Alt (plus the mouse buttons for wheel and mouse

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player window: the video in its scroll box, the transport controls, the status bar,
 // and the notes window inside it. It passes the video component's events to the

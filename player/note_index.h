@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The note index: the anchor names of the notes document, in frame order. A note is an
 // anchor whose name begins with its frame number in five digits ("00125_a" is frame 125), or

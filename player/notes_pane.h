@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the player asks of the notes window that lives inside the player window. The player
 // side knows that window only as a widget and through these two interfaces; the notes

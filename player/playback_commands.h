@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback commands as the rest of the program sees them: the notes' links and options
 // menu reach playback only through PlaybackCommands, the keys through TransportCommands.

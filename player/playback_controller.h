@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the user's transport and navigation commands into operations on the video
 // component. All navigation is in frames; a command that does not apply at the moment

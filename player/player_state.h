@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state that the player's parts share, and the user's settings. Everything starts at
 // its default at every run; nothing is saved.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts that follow the video: window captions, the frame counter and the owner notice.
 // Their spacing is part of them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The position slider. The video moves it several times a second, mostly by fewer steps
 // than one pixel of its groove: it repaints only when its handle lands somewhere else, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The position slider runs from 0 to 1000 over the whole video; both directions round
 // halves to the even neighbour.

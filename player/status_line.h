@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status line under the picture: a label whose one line of plain text stands at its right
 // edge, centred from top to bottom. While the video plays, only the frame number at the head

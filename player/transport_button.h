@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A button that acts when any mouse button is released after a press on it, takes no
 // keyboard focus and ignores keys, so the keyboard cannot press it.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lays out a runnable tutorial folder: the program beside the demo tutorial's files and its
 # generated video. The video is made again only when it is missing or older than the scripts
 # that make it, so an ordinary rebuild costs nothing.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian binary package from a clean copy of the source tree (the files git tracks,
 # with uncommitted changes, or the whole tree outside git; never a build folder), so that

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the project and its tests with AddressSanitizer and UndefinedBehaviorSanitizer
 # (leak checking on) in a build folder of its own, and runs every test there, the tests that
 # drive the real program under Xvfb included. Any sanitizer report fails the run, also one

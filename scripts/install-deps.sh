@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian 12 packages that a task needs:
 #   build  building, installing and running the program (make install)
 #   test   also testing it, running the demo, the benchmarks, the sanitizers and the fuzzers

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a set of damaged and odd videos for the tests that open them with the real program.
 # Every file is named for what it is; the tests copy each one in as video_video.avi.
 #

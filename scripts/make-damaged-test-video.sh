@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes a damaged copy of an AVI test video (make-test-video.sh): a recording whose header
 # is wrong about its length, as a crashed or badly cut recorder leaves one.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Generates the demo tutorial's video: a one-minute imitation of a screen recording in which
 # a small web page is written in an editor and previewed in a browser, step by step.
 # Usage: make-demo-video.sh OUT.avi

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes small recordings shaped like today's screen recorders' output, one per container and
 # rate mode, for the tests that step through them. Every picture carries its frame number

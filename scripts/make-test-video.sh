@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes an AVI test video whose frames carry their own frame number, so a test can read
 # from a rendered picture (or a screenshot) which frame is on the screen.
 #

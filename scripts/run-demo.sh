@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the player on the demo tutorial in BUILD_DIR/demo-tutorial.
 # With a display ($DISPLAY or $WAYLAND_DISPLAY) the player simply starts there. Without one the
 # script starts a private Xvfb display, plays the video to its first note, saves a screenshot

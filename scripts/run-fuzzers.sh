@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of fuzz/ with Debian's clang (AddressSanitizer and
 # UndefinedBehaviorSanitizer on) in a build folder of their own and runs each for a while.
 # A crash, a broken invariant, a leak or an input slower than FUZZ_TIMEOUT seconds fails

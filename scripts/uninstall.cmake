@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what `cmake --install` (make install) installed, as its install_manifest.txt lists
 # it, then brings the desktop's MIME and desktop databases under that prefix up to date again.

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install` (and `make install`, `make uninstall`) with QUILLON_DATA_DIR set to
 # the prefix's share folder. Installed straight onto this machine, the desktop must learn the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The author mode on the whole player, driven through a scripted video component: the
 // anchor name of the frame shown, its copy key, going to a frame by number, and notes that

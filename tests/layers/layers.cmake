@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers hold: a file of a lower folder that includes a header of a higher one does not
 # build, while it builds with the headers of its own folder and those below. Each probe is
 # one source compiled as a library of that layer would compile it (linking the layer's

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Pages nested as deep as a stranger likes, each loaded (and loaded again, changed) into the
 // real notes viewer and checked by the notes checker: neither crashes nor hangs, what the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clicked links turned into commands, and the status-line text of the link under the
 // pointer.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes checker on tutorial folders made by the test: a clean one, then one problem at a
 // time, each found with its file, line and message, and nothing else reported.
 

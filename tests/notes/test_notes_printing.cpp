@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing the notes to PDF with the real viewer and QPrinter, read back with poppler.
 
 #include "notes/notes_printing.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes window inside a bare host window: pages, text size, copying, the menu's reach.
 
 #include "notes/notes_unit.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outside launches: their order of steps and messages over recorded seams, then the
 // same launches through the real desktop with recording programs and a fake handler.
 

@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A program confined as quillon-video is, for the tests of the kernel's confinement.
 add_executable(confinement_probe ${CMAKE_CURRENT_LIST_DIR}/confinement_probe.cpp)

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A program confined as quillon-video confines itself, which then tries what a hostile
 // tutorial would make it try and prints one line per attempt:

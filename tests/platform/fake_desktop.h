@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A desktop for launch tests: a private desktop (support/private_desktop.h) whose user
 // settings send HTML pages, Windows programs (the codec installer) and http/https addresses

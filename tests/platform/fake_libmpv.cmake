@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Broken copies of libmpv (fake_libmpv.cpp), each named libmpv.so.2 in a folder of its own,
 # for LD_LIBRARY_PATH: `no_player` cannot create a player, `incomplete` lacks a function,
 # `slow_no_player` takes two seconds to find that it cannot create a player.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A broken libmpv for the tests of a machine where the video library is there but unusable:
 // built as libmpv.so.2 (its SONAME too) into a folder of its own, it is found before the real
 // one through LD_LIBRARY_PATH. It has every function the program looks up, but a player

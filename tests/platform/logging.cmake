@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The video log's test checks what is logged by default: rules from the environment must
 # not switch the categories on behind its back.
 if(TEST platform_mpv_logging)

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The kernel's confinement: the paths it is built from, and a confined program (the probe,
 // confined as quillon-video is) that tries to read, write and connect outside, to open

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Physical lengths in style rules made into lengths that Qt's importer reads.
 
 #include "platform/css_lengths.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where names of a tutorial folder really lead, and bounded reading of regular files only.
 
 #include "platform/folder_files.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading frame numbers from test-video pictures, on frames that FFmpeg decodes from the
 // generated videos: plain, inside a larger screenshot, after lossy compression, blended
 // with the next frame, and cut off.

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The timeline of a recording's pictures: numbers from times and back, and the scan of a
 // file's packets, which reads only regular files that hold a video.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pass that takes out tags nested past a limit before the page is parsed.
 
 #include "platform/html_nesting.h"

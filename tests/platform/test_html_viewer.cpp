@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes viewer against the real QTextBrowser, offscreen and never shown: loading,
 // anchors, scrolling, resolution, copying and the link events.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notes viewer on hostile input: html5lib's encoding-sniffing cases for the decoding of
 // 8-bit pages, every html5lib tree-construction document, and a large broken page.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message boxes shown for real (offscreen) and the handler boundary.
 
 #include "platform/errors.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run-time loader of libmpv: the process's one library, however many threads ask for it
 // first, and clear reasons for a library that is missing or lacks a function.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video log against real libmpv: a file that cannot be opened is logged with libmpv's
 // own error text once the quillon.video category is switched on, nothing is logged while
 // the categories keep their defaults, and each kind of fault an event reports has its line.

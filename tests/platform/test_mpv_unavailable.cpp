@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video component on a machine whose libmpv cannot create a player (a broken libmpv.so.2
 // found first through LD_LIBRARY_PATH, see fake_libmpv.cmake).
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The libmpv video component against real libmpv and the numbered test videos: opening,
 // exact seeks checked against the picture on the screen, stop, rate, the end of the video,
 // the order of events within a tick, and files that cannot be opened.

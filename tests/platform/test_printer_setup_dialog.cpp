@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer-setup dialog: printer, paper size and orientation, applied to a real QPrinter
 // on OK and not on Cancel, and reached from the notes' "printer  setup ..." handler.
 

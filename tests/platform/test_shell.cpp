@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening on the real desktop: programs started directly, documents and addresses through
 // gio and xdg-open with a recording handler, and texts that must never reach a shell.
 

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The notes viewer against a hostile tutorial folder: files swapped for symbolic links while
 // they are read, SVG pictures that name files elsewhere, and pictures that decode to far more

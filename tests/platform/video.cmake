@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Test videos whose frames carry their own frame number (scripts/make-test-video.sh says how
 # the number is drawn), made once into ${CMAKE_BINARY_DIR}/test-videos by the fixture
 # `test_videos`. A test that needs them sets FIXTURES_REQUIRED test_videos. Files:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Playback, notes and player-window commands that record what the key map asked for, with a
 // small video and notes model: play and pause follow the open state, the scroll offset

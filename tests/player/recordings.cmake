@@ -1,3 +1,4 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Recordings shaped like today's recorders' output (scripts/make-test-recordings.sh lists
 # them), made once into ${CMAKE_BINARY_DIR}/test-recordings by the fixture `test_recordings`.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What assistive tools see of the two windows through Qt's accessibility interface: every
 // control has a name and a description, the bullet buttons say what they do, the slider says
 // its frame, the notes viewer exposes its text, and the captions and the status line are

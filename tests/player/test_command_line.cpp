@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: which action it asks for and which tutorial folder it names.
 
 #include "player/command_line.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/errors.h"
 #include "player/event_sync.h"
 #include "player/player_texts.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player window with its notes window, driven through a scripted video component.
 
 #include "app/flow.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's logic (controller, event synchronisation, note index) on the real libmpv
 // component and the numbered test videos: playing again from the last frame, whatever the
 // timing of the restart against the component's ticks, and videos whose header is wrong

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared player state: every field has one writer, and the typed states print with the
 // numbers that the player's rules and texts use.
 

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's logic on the real libmpv component and recordings shaped like today's
 // recorders' output (scripts/make-test-recordings.sh), one per container and rate mode:

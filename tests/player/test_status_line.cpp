@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status line looks exactly as a right-aligned, vertically centred QLabel with its text,
 // for each text the player writes into it, as its text and font change.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the AT-SPI tree of the running player, as a screen reader does.
 
 Run inside a private D-Bus session (dbus-run-session) on an X display:

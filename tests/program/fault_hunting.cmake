@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fault hunting against the real program: damaged and odd videos (scripts/make-broken-videos.sh
 # lists them), made once into ${CMAKE_BINARY_DIR}/broken-videos by the fixture `broken_videos`,
 # and the test that opens each of them; ten thousand random actions; the soak run.

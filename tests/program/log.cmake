@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's log: a damaged video in a tutorial folder of its own, under Xvfb.
 if(TEST program_program_log)
     set_tests_properties(program_program_log PROPERTIES

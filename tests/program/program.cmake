@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Quillon Software
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Black-box tests of the built program under Xvfb. They copy the program and a numbered video
 # of the test_videos fixture (or the demo tutorial) into tutorial folders of their own. Each
 # test program starts its own X server on a free display, so they need not run alone; their

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The running program as a screen reader meets it: its AT-SPI tree read with pyatspi under
 // Xvfb, in a private D-Bus session with its own accessibility bus. Every control has a name,
 // the bullet buttons say what they do, the slider tells its frame, the notes viewer gives its

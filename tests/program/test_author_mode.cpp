@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The built program in author mode: notes saved while it plays are read again without a
 // restart, at the same frame, and their new stops work at once; the authors' log says so.

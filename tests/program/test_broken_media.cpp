@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on damaged and odd videos (made by scripts/make-broken-videos.sh): it
 // never crashes or hangs on one. A video that cannot be played is reported in a box and
 // leaves the bare caption and disabled transport; one that opens stands at frame 0 and its

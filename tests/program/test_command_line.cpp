@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built program's command line: --help, --version and usage errors answer without a
 // display; --check reads a real tutorial (its video included) and needs no display either;
 // and a tutorial folder, or a file in it, named on the command line is the one it plays,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo tutorial that the build assembles (<build>/demo-tutorial) plays in the real
 // program: its notes are found at the frames where the video's steps begin, in order, and
 // the video has the minute of frames that the notes were written for.

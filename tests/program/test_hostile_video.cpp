@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program and its checker on a tutorial whose video tries to lead elsewhere (a
 // playlist naming a local address, an EDL file naming a video outside the folder, a link to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Installing: `cmake --install` into a temporary prefix and `make install-built` with PREFIX
 // and DESTDIR put every file in its standard place, stripped, and `make uninstall` takes them
 // away again; the desktop entry and the AppStream metadata pass their validators, the

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // scripts/add-spdx-headers.sh on a small git tree of its own: each kind of file gets the licence
 // and copyright lines in its comment syntax, after a "#!" line or an XML declaration, a file

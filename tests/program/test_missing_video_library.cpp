@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program on a machine whose video library is broken (a copy of libmpv.so.2 found
 // first through LD_LIBRARY_PATH, see tests/platform/fake_libmpv.cmake): one that cannot
 // create a player, one that lacks a function, and one that takes so long to fail that the

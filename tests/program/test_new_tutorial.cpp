@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Making a tutorial from a recording with the built program: a constant-rate AVI is copied as
 // it is, a recording of variable rate is converted; either way the folder passes --check and

@@ -1,3 +1,4 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real program confined by the kernel: a video that is an EDL naming a video outside the
 // tutorial folder shows no picture of it. In a build without the program's own video rule

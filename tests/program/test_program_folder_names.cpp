@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in a tutorial folder whose name holds "#", "%", blanks, quotes and accents: it
 // opens the video, and a "_" link of its notes loads another page of the folder into the
 // notes window, with an image of the folder on it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard and mouse of the real program, driven from outside under Xvfb: every
 // navigation key lands on the frame that the step and jump rules give and the picture then
 // shows that frame; the space bar plays to the next note; Shift with the wheel steps five

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program's log: with QT_LOGGING_RULES switching the quillon categories on, a
 // damaged video is reported on standard error with libmpv's error text; by default the same
 // tutorial leaves standard error without a word from libmpv.

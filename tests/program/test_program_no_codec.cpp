@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program in a tutorial folder without its no-codec page: the missing page is
 // reported in the error box, and the video opens behind it all the same and answers the keys
 // once the box is closed.

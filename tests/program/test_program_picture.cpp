@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program with a 1280x720 recording, larger than the 1008x620 picture panel: the
 // video box shows scroll bars, the notes window keeps clear of them, dragging them to their
 // ends brings the picture's bottom-right pixel into view, and the keys still act on the video

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program started from outside on a tutorial folder under Xvfb: what the user sees once
 // the video is open, seeking with the slider, a folder without a video, and a copy of the
 // program that must play the tutorial of its own folder, not the one it was started from.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random input for the real program: at least 10,000 keys, wheel turns with and without
 // modifiers, clicks on the controls, the slider, the picture and the notes (whose page is
 // full of links that act on the player), and entries of the options menu that open no

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long run of the real program on the demo tutorial (on demand: `make soak`, or
 // QUILLON_SOAK_SECONDS set; skipped otherwise): playback with a seek, a note jump and a text
 // size change every few seconds. Once the first five minutes (a quarter of a shorter run)

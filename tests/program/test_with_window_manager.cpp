@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program under a window manager (openbox), as most desktop users meet it: the
 // window manager frames the player window, so the placement must count the frame, and it
 // focuses windows on a click, which must not swallow a quick tap on a link of the notes.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Waiting in tests that drive real components: the event loop keeps running (timers,
 // queued calls, libmpv's wakeups) while a test waits for a condition.

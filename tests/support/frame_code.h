@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads the frame number that scripts/make-test-video.sh draws into every frame of a test
 // video: a marker row, the number as 16 black/white blocks, and the number row inverted.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One main for every test program: the program's own application class (which shows what
 // an event handler throws in the error report), offscreen unless a display is chosen, the
 // C numeric locale that libmpv needs, then GoogleTest. Message boxes never block a test:

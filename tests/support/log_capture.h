@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Catching what the program logs: every message of a quillon.* category while a LogCapture
 // lives (other messages go on to the handler before it), and logging rules for a scope.

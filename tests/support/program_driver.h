@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Drives the real quillon-video program from outside, as a user would: a private Xvfb
 // display, a tutorial folder made for the test, keys and mouse through xdotool, the window

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A video component that a test drives tick by tick: it records every command and raises
 // the events in the real component's order when tick() is called.

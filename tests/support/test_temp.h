@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where tests keep their files: $QUILLON_TEST_TMP (set by ctest), else the system's
 // temporary folder.

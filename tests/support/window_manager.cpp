@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/window_manager.h"
 #include "support/private_desktop.h"
 #include "support/test_temp.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A light window manager (openbox) on a test display, so that black-box tests meet the
 // program as a desktop user does: frames with title bars, click-to-focus, and windows

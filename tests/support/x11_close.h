@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Quillon Software
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks a window to close the way a window manager does when the user clicks its close box:
 // a WM_DELETE_WINDOW message of the WM_PROTOCOLS kind. Tests run without a window manager,
