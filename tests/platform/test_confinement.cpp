@@ -7,6 +7,7 @@
 #include "platform/confinement.h"
 #include "platform/fake_desktop.h"
 #include "platform/launcher.h"
+#include "support/local_listener.h"
 #include "support/test_temp.h"
 
 #include <QDir>
@@ -26,6 +27,7 @@ namespace quillon {
 namespace {
 
 using testing::FakeDesktop;
+using testing::LocalListener;
 
 // --- the plan --------------------------------------------------------------------------------
 
@@ -105,36 +107,6 @@ TEST(ConfinementPlan, ConnectsOnlyToADisplayOnAnotherHost) {
         EXPECT_EQ(plan_with({{"DISPLAY", display}}).tcp_connect_ports, ports) << display;
 }
 
-// A TCP listener on 127.0.0.1 that tells whether anyone connected.
-class Listener {
-public:
-    Listener() : fd_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
-            listen(fd_, 4) != 0 || getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size))
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~Listener() {
-        if (fd_ >= 0)
-            close(fd_);
-    }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-    int port() const { return port_; }
-    bool was_connected() const {
-        pollfd waiting{fd_, POLLIN, 0};
-        return poll(&waiting, 1, 0) == 1;
-    }
-
-private:
-    int fd_;
-    int port_ = 0;
-};
-
 // --- the real kernel -------------------------------------------------------------------------
 
 struct ProbeResult {
@@ -183,10 +155,10 @@ TEST_F(ConfinedProgram, ReadsTheTutorialButNoFileOutsideItAndWritesNeither) {
 TEST_F(ConfinedProgram, ConnectsToNoNetworkHost) {
     if (landlock_abi_version() < 4)
         GTEST_SKIP() << "this kernel cannot confine network connections";
-    const Listener listener;
+    LocalListener listener;
     ASSERT_NE(listener.port(), 0);
     EXPECT_EQ(probe("connect", QString::number(listener.port())).result, "refused");
-    EXPECT_FALSE(listener.was_connected());
+    EXPECT_FALSE(listener.connections() > 0);
 }
 
 TEST_F(ConfinedProgram, TheLauncherOpensWhatTheFolderRulesAllowAndNothingElse) {
@@ -283,13 +255,13 @@ TEST_F(ConfinedProgram, AVideoNamingAFileOutsideOrAnAddressShowsNothing) {
 
     if (landlock_abi_version() < 4)
         return;
-    const Listener listener;
+    LocalListener listener;
     ASSERT_NE(listener.port(), 0);
     ASSERT_TRUE(testing::write_file(
         folder + "list-net.avi",
         playlist(QStringLiteral("http://127.0.0.1:%1/x").arg(listener.port()))));
     EXPECT_EQ(probe("play", folder + "list-net.avi").result, "no video");
-    EXPECT_FALSE(listener.was_connected());
+    EXPECT_FALSE(listener.connections() > 0);
 }
 
 } // namespace

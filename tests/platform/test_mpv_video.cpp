@@ -8,6 +8,7 @@
 #include "platform/mpv_video.h"
 #include "support/event_loop.h"
 #include "support/frame_code.h"
+#include "support/local_listener.h"
 #include "support/test_temp.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,7 @@
 namespace quillon {
 namespace {
 
+using testing::LocalListener;
 using testing::run_for;
 using testing::test_video;
 using testing::wait_until;
@@ -777,45 +779,6 @@ INSTANTIATE_TEST_SUITE_P(
                 : ahead == Ahead::started_in_background ? "_started_in_background"
                                                         : "");
     });
-
-// A listening socket on 127.0.0.1 that only counts who connected: nothing is served, and
-// a connection waits in its queue until connections() takes it.
-class LocalListener {
-public:
-    LocalListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no local listener");
-        port_ = ntohs(address.sin_port);
-    }
-    ~LocalListener() { ::close(fd_); }
-    LocalListener(const LocalListener&) = delete;
-    LocalListener& operator=(const LocalListener&) = delete;
-
-    QByteArray address(const char* path) const {
-        return "http://127.0.0.1:" + QByteArray::number(port_) + path;
-    }
-    int connections() {
-        for (;;) {
-            const int client = ::accept(fd_, nullptr, nullptr);
-            if (client < 0)
-                return accepted_;
-            ::close(client);
-            ++accepted_;
-        }
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    int accepted_ = 0;
-};
 
 // What stands under the video's name in a hostile tutorial folder.
 enum class VideoShape {

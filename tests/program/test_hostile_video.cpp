@@ -6,6 +6,7 @@
 // --check reports it. And a tutorial folder whose name is no valid text, opened by name and by
 // a copy of the program inside it.
 
+#include "support/local_listener.h"
 #include "support/program_driver.h"
 
 #include <QDir>
@@ -27,38 +28,6 @@ extern char** environ;
 
 namespace quillon::testing {
 namespace {
-
-// A socket listening on 127.0.0.1 that only counts who connected.
-class LocalListener {
-public:
-    LocalListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(fd_, 16) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            throw std::runtime_error("no local listener");
-        port_ = ntohs(address.sin_port);
-    }
-    ~LocalListener() { ::close(fd_); }
-    LocalListener(const LocalListener&) = delete;
-    LocalListener& operator=(const LocalListener&) = delete;
-
-    QByteArray address() const { return "http://127.0.0.1:" + QByteArray::number(port_) + "/x"; }
-    int connections() {
-        for (int client; (client = ::accept(fd_, nullptr, nullptr)) >= 0; ++accepted_)
-            ::close(client);
-        return accepted_;
-    }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-    int accepted_ = 0;
-};
 
 enum class Shape { playlist_naming_address, edl_naming_outside_video, link_to_outside, pipe };
 
