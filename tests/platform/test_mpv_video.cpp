@@ -460,8 +460,9 @@ TEST(MpvVideo, WhilePlayingEachPictureIsPaintedWithItsPositionReported) {
     ASSERT_TRUE(wait_until([&] { return paints >= 40; }, 10000)) << paints << " paints";
     v.video.pause();
     // The picture and the position come from two of libmpv's threads within a millisecond of
-    // each other; now and then a paint falls between them, at the tick nearly every one.
-    EXPECT_GE(reported_with_picture * 4, paints * 3)
+    // each other; now and then a paint falls between them (more often on a busy machine, where
+    // a quarter of the paints did). Reported at the tick instead, nearly every paint would.
+    EXPECT_GE(reported_with_picture * 2, paints)
         << reported_with_picture << " of " << paints << " paints";
 }
 
