@@ -21,11 +21,17 @@
 #include "version.h"
 
 #include <QAccessible>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QTextStream>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -63,16 +69,105 @@ QString own_folder(quillon::HeldFolders& held) {
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : folder;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized_build = true;
+#elif defined(__has_feature)
+constexpr bool sanitized_build = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitized_build = false;
+#endif
+
+// The process's real standard error while the checker screens it (-1: not screened).
+std::atomic<int>& screened_standard_error() {
+    static std::atomic<int> descriptor{-1};
+    return descriptor;
+}
+
+void write_all(int descriptor, const QByteArray& bytes) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(descriptor, bytes.constData() + written, std::size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        written += n;
+    }
+}
+
+void forward_to_standard_error(QtMsgType type, const QMessageLogContext& context,
+                               const QString& message) {
+    const int descriptor = screened_standard_error().load();
+    if (descriptor >= 0)
+        write_all(descriptor, (qFormatLogMessage(type, context, message) + u'\n').toLocal8Bit());
+}
+
+// The checker's standard error holds its own failures and nothing else. The libraries below
+// Qt write to the process's standard error directly (libpng about a broken picture, the sound
+// libraries about a session without a sound server): while the check runs it goes to
+// /dev/null, and the checker's failures and the messages of Qt's logging go to the real one.
+// Of those, Qt's own warnings (a session without a runtime folder, the platform, a picture's
+// decoder) say nothing of the tutorial and are off unless QT_LOGGING_RULES asks for them.
+// Builds under the sanitizers keep the standard error for their reports.
+class ScreenedStandardError {
+public:
+    ScreenedStandardError() {
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\n"
+                                                        "default.info=false\n"
+                                                        "default.warning=false\n"
+                                                        "qt.*.info=false\n"
+                                                        "qt.*.warning=false"));
+        real_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+        if (real_ < 0 || sanitized_build)
+            return;
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (nowhere < 0)
+            return;
+        std::fflush(stderr);
+        screened_ = ::dup2(nowhere, STDERR_FILENO) >= 0;
+        ::close(nowhere);
+        if (!screened_)
+            return;
+        screened_standard_error().store(real_);
+        previous_handler_ = qInstallMessageHandler(&forward_to_standard_error);
+    }
+    ~ScreenedStandardError() {
+        if (screened_) {
+            qInstallMessageHandler(previous_handler_);
+            screened_standard_error().store(-1);
+            std::fflush(stderr);
+            ::dup2(real_, STDERR_FILENO);
+        }
+        if (real_ >= 0)
+            ::close(real_);
+    }
+    ScreenedStandardError(const ScreenedStandardError&) = delete;
+    ScreenedStandardError& operator=(const ScreenedStandardError&) = delete;
+
+    // The real standard error, for the checker's own failures.
+    int descriptor() const { return real_ >= 0 ? real_ : STDERR_FILENO; }
+
+private:
+    int real_ = -1;
+    bool screened_ = false;
+    QtMessageHandler previous_handler_ = nullptr;
+};
+
 // The checker shows no window: it runs on the offscreen platform, also without a display.
 int run_check(char* program_path, const QString& folder_argument, quillon::HeldFolders& held) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    const ScreenedStandardError screened;
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
     quillon::QuillonApplication app(qt_argc, qt_argv);
     set_application_facts();
     const QString folder = folder_argument.isEmpty() ? own_folder(held) : folder_argument;
     QTextStream out(stdout);
-    QTextStream err(stderr);
+    QFile standard_error;
+    standard_error.open(screened.descriptor(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                        QFileDevice::DontCloseHandle);
+    QTextStream err(&standard_error);
     try {
         return quillon::run_notes_check(
             folder,

@@ -6,7 +6,6 @@
 #include "platform/folder_files.h"
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
-#include "platform/html_tree.h"
 #include "platform/html_viewer.h"
 #include "platform/page_pictures.h"
 #include "player/note_index.h"
@@ -19,7 +18,7 @@
 #include <QStringDecoder>
 #include <QTextStream>
 #include <QUrl>
-#include <gumbo.h>
+#include <algorithm>
 
 namespace quillon {
 
@@ -31,57 +30,6 @@ const QString help_name = QStringLiteral("video_help.htm");
 const QString video_name = QStringLiteral("video_video.avi");
 const QString codec_installer_name = QStringLiteral("video_tscc.exe");
 const QString first_note_name = QStringLiteral("00000_0");
-
-struct SourceLink {
-    QString target;
-    int line = 1;
-};
-
-struct PageReferences {
-    std::vector<SourceLink> links;  // href of A
-    std::vector<SourceLink> images; // src of IMG
-};
-
-const GumboAttribute* attribute_of(const GumboElement& element, const char* name) {
-    return gumbo_get_attribute(&element.attributes, name);
-}
-
-// The links and images of a page with their source lines. The parser repeats formatting
-// elements left open (an unclosed A around several blocks); the copies share the source's
-// attributes and are counted once.
-PageReferences collect_references(const QString& page) {
-    const HtmlTree tree(limited_for_parsing(page).page);
-    PageReferences references;
-    QSet<const char*> seen;
-    std::vector<const GumboNode*> stack{tree.document()};
-    while (!stack.empty()) {
-        const GumboNode* node = stack.back();
-        stack.pop_back();
-        const GumboVector* children = nullptr;
-        if (node->type == GUMBO_NODE_DOCUMENT)
-            children = &node->v.document.children;
-        else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-            children = &node->v.element.children;
-        if (!children)
-            continue;
-        for (unsigned i = children->length; i-- > 0;)
-            stack.push_back(static_cast<const GumboNode*>(children->data[i]));
-        if (node->type != GUMBO_NODE_ELEMENT ||
-            node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
-            continue;
-        const GumboElement& e = node->v.element;
-        const bool link = e.tag == GUMBO_TAG_A;
-        const GumboAttribute* a = link                     ? attribute_of(e, "href")
-                                  : e.tag == GUMBO_TAG_IMG ? attribute_of(e, "src")
-                                                           : nullptr;
-        if (!a || seen.contains(a->original_value.data))
-            continue;
-        seen.insert(a->original_value.data);
-        SourceLink found{QString::fromUtf8(a->value), static_cast<int>(a->value_start.line)};
-        (link ? references.links : references.images).push_back(found);
-    }
-    return references;
-}
 
 // Where a link would take the notes window or the desktop, by the player's own link rules;
 // playback is left alone.
@@ -164,14 +112,25 @@ public:
         check_companions();
         pending_pages_ << folder_ + notes_name << folder_ + no_codec_name;
         queued_pages_ = QSet<QString>(pending_pages_.begin(), pending_pages_.end());
-        while (!pending_pages_.isEmpty())
+        while (!pending_pages_.isEmpty()) {
+            const std::size_t first = problems_.size();
             check_page(pending_pages_.takeFirst());
+            in_line_order(first);
+        }
         return std::move(problems_);
     }
 
 private:
     void report(const QString& file, int line, const QString& message) {
         problems_.push_back({file, line, message});
+    }
+
+    // The problems of one page, from the first one on, in the order of their lines (those of
+    // one line in the order they were found).
+    void in_line_order(std::size_t first) {
+        std::stable_sort(
+            problems_.begin() + std::ptrdiff_t(first), problems_.end(),
+            [](const NotesProblem& a, const NotesProblem& b) { return a.line < b.line; });
     }
 
     // What the player finds where it opens a page or picture: judged on what was opened, as
@@ -263,12 +222,11 @@ private:
         check_anchor_cases(path, page);
         if (path == folder_ + notes_name)
             check_notes(path, page);
-        const PageReferences references = collect_references(page.decoded.text);
-        for (const SourceLink& link : references.links)
+        for (const PageReference& link : page.scan.links)
             check_link(path, page, link);
         const QString page_folder = QFileInfo(path).absolutePath();
         PagePictures pictures;
-        for (const SourceLink& image : references.images)
+        for (const PageReference& image : page.scan.images)
             check_image(path, page_folder, image, pictures);
     }
 
@@ -285,28 +243,36 @@ private:
                                   "out; it shows this one as plain blocks"));
     }
 
+    // Names that differ only in letter case, as the page writes them or as the player keeps
+    // them (NAMEs in upper case): the player keeps one of them. An element named alike by
+    // its NAME and its id is one place.
     void check_anchor_cases(const QString& path, const ScannedPage& page) {
         QHash<QString, const AnchorSite*> first_by_folded;
         for (const AnchorSite& site : page.scan.sites) {
             const QString folded = site.name.toCaseFolded();
-            const auto earlier = first_by_folded.constFind(folded);
-            if (earlier == first_by_folded.cend()) {
+            const auto found = first_by_folded.constFind(folded);
+            if (found == first_by_folded.cend()) {
                 first_by_folded.insert(folded, &site);
-            } else if ((*earlier)->name != site.name) {
-                report(path, site.line,
-                       QStringLiteral("anchor '%1' differs only in letter case from anchor '%2' "
-                                      "on line %3; the player keeps only one of them")
-                           .arg(site.name, (*earlier)->name)
-                           .arg((*earlier)->line));
+                continue;
             }
+            const AnchorSite& earlier = **found;
+            const bool written_alike = earlier.written == site.written;
+            if (written_alike && (earlier.line == site.line || earlier.name == site.name))
+                continue;
+            report(path, site.line,
+                   QStringLiteral("anchor '%1' differs only in letter case from anchor '%2' "
+                                  "on line %3; the player keeps only one of them")
+                       .arg(written_alike ? site.name : site.written,
+                            written_alike ? earlier.name : earlier.written)
+                       .arg(earlier.line));
         }
     }
 
     // A name that begins with a digit is meant for a note; one whose frame the player cannot
     // read ("0012a_b", a number too large) is never one.
     void report_unplaced_notes(const QString& path, const NoteIndex& index,
-                               const QHash<QString, int>& line_of) {
-        for (int i = 0; i < index.size(); ++i) {
+                               const QHash<QString, int>& line_of, int first) {
+        for (int i = first; i < index.size(); ++i) {
             const QString name = QString::fromStdString(index.note_anchors()[std::size_t(i)]);
             if (index.note_frame(i) || name.isEmpty() || !name.front().isDigit())
                 continue;
@@ -325,7 +291,8 @@ private:
             line_of.insert(site.name.toCaseFolded(), site.line);
         NoteIndex index;
         index.build_note_index(names.join(u'\n').toStdString());
-        if (index.empty()) {
+        const bool start_in_order = !index.empty();
+        if (!start_in_order) {
             if (names.contains(first_note_name))
                 report(path, line_of.value(names.front().toCaseFolded(), 1),
                        QStringLiteral("anchor '%1' sorts before 00000_0, so the player finds "
@@ -333,13 +300,20 @@ private:
                            .arg(names.front()));
             else
                 report(path, 1, QStringLiteral("no anchor 00000_0, so the player finds no notes"));
-            return;
+            // The other notes are checked where the player will place them once the start
+            // anchor is in order.
+            QStringList others = names;
+            others.removeAll(first_note_name);
+            index.build_note_index(
+                (QStringList{first_note_name} + others).join(u'\n').toStdString());
         }
-        report_unplaced_notes(path, index, line_of);
+        // (A start anchor added here, not the page's, is never reported.)
+        const int first = start_in_order ? 0 : 1;
+        report_unplaced_notes(path, index, line_of, first);
         if (!video_.frame_count)
             return;
         const std::int64_t last_frame = std::int64_t(*video_.frame_count) - 1;
-        for (int i = 0; i < index.size(); ++i) {
+        for (int i = first; i < index.size(); ++i) {
             const auto frame = index.note_frame(i);
             if (!frame || *frame <= last_frame)
                 continue;
@@ -353,7 +327,7 @@ private:
         }
     }
 
-    void check_link(const QString& path, const ScannedPage& page, const SourceLink& link) {
+    void check_link(const QString& path, const ScannedPage& page, const PageReference& link) {
         LinkOutcome outcome(folder_);
         if (!follow_link(outcome, outcome, link.target)) {
             if (!page.folded_anchors.contains(link.target.mid(1).toCaseFolded()))
@@ -369,7 +343,7 @@ private:
     }
 
     // "_page.htm#name": the notes window loads the page and goes to the anchor.
-    void check_page_link(const QString& path, const SourceLink& link, const QString& file_name) {
+    void check_page_link(const QString& path, const PageReference& link, const QString& file_name) {
         const qsizetype hash = file_name.indexOf(u'#');
         const QString target = folder_ + file_name.left(hash);
         const FileKind kind = kind_in_folder(target);
@@ -402,7 +376,7 @@ private:
         }
     }
 
-    void check_file_link(const QString& path, const SourceLink& link, const QString& target) {
+    void check_file_link(const QString& path, const PageReference& link, const QString& target) {
         const QFileInfo info(target);
         const FileKind kind = kind_in_folder(target);
         if (kind == FileKind::outside)
@@ -417,7 +391,7 @@ private:
     }
 
     // A picture as the viewer reads and decodes it, within the page's budget for pictures.
-    void check_image(const QString& path, const QString& page_folder, const SourceLink& image,
+    void check_image(const QString& path, const QString& page_folder, const PageReference& image,
                      PagePictures& pictures) {
         const QUrl address(image.target);
         const QString name = picture_name(image.target);
@@ -449,12 +423,20 @@ private:
         }
         if (!bytes)
             return;
+        // Decoded as the viewer decodes it: a picture whose header is in order may still be
+        // broken.
+        pictures.decode(*bytes);
         const PictureJudgement judgement = pictures.judge(*bytes);
         if (!judgement.left_out.isEmpty())
             report(path, image.line,
                    QStringLiteral("image '%1' is an SVG picture that names other files, which the "
                                   "player leaves out: %2")
                        .arg(name, judgement.left_out.join(QStringLiteral(", "))));
+        if (judgement.verdict == PictureVerdict::not_a_picture)
+            report(path, image.line,
+                   QStringLiteral("image '%1' cannot be decoded as a picture; the player shows "
+                                  "it as missing")
+                       .arg(name));
         if (judgement.verdict == PictureVerdict::past_budget)
             report(path, image.line,
                    QStringLiteral("image '%1' does not fit in the page's %2 for decoded pictures; "

@@ -35,7 +35,9 @@ struct VideoFacts {
 
 // Checks the pages the notes window shows (the notes, the page shown while the video
 // opens, and every page reached from them by "_" links), the companion pages and the video.
-// folder ends with "/". Problems come in the order of the pages, then of their lines.
+// folder ends with "/". Problems of the folder as a whole (companion pages and files, the
+// video) come first, then each page's in the order of its lines, the pages in the order the
+// player reaches them.
 std::vector<NotesProblem> check_tutorial(const QString& folder, const VideoFacts& video);
 
 // The lines (from 1) holding bytes that are not valid in the encoding the page was decoded

@@ -330,9 +330,13 @@ public:
         }
         end_flat_block();
         out_ += pending_;
-        ScannedHtml scanned{std::move(out_), std::move(sites_)};
+        ScannedHtml scanned;
+        scanned.html = std::move(out_);
+        scanned.sites = std::move(sites_);
         scanned.deep_nesting_line = first_deep_line_;
         scanned.deep_table_line = first_deep_table_line_;
+        scanned.links = std::move(links_);
+        scanned.images = std::move(images_);
         return scanned;
     }
 
@@ -484,6 +488,8 @@ private:
         for (unsigned k = 0; k < e.attributes.length; ++k) {
             const auto* a = static_cast<const GumboAttribute*>(e.attributes.data[k]);
             const QString value = QString::fromUtf8(a->value);
+            if (first_copy)
+                note_reference(e, a, value);
             const bool is_name = named && qstrcmp(a->name, "name") == 0;
             const bool is_id = qstrcmp(a->name, "id") == 0;
             if (is_name || is_id) {
@@ -495,8 +501,10 @@ private:
                 }
                 if (!anchor.isEmpty() && first_copy) {
                     const QString marker = hidden ? QString() : anchor_marker(sites_.size());
+                    const QString written =
+                        is_name && value.startsWith(u'#') ? value.mid(1) : value;
                     sites_.push_back(
-                        {anchor, !marker.isEmpty(), static_cast<int>(e.start_pos.line)});
+                        {anchor, !marker.isEmpty(), static_cast<int>(e.start_pos.line), written});
                     markers += marker;
                 }
                 // Ids stay where a style sheet of the page selects them.
@@ -512,6 +520,16 @@ private:
             attributes += u' ' + QString::fromUtf8(a->name) + QStringLiteral("=\"") +
                           escaped(is_style ? css_lengths_in_pixels(value) : value, true) + u'"';
         }
+    }
+
+    void note_reference(const GumboElement& e, const GumboAttribute* a, const QString& value) {
+        if (e.tag_namespace != GUMBO_NAMESPACE_HTML)
+            return;
+        const PageReference reference{value, static_cast<int>(a->value_start.line)};
+        if (e.tag == GUMBO_TAG_A && qstrcmp(a->name, "href") == 0)
+            links_.push_back(reference);
+        else if (e.tag == GUMBO_TAG_IMG && qstrcmp(a->name, "src") == 0)
+            images_.push_back(reference);
     }
 
     void flush_pending() {
@@ -561,6 +579,8 @@ private:
     QString out_;
     QString pending_;
     std::vector<AnchorSite> sites_;
+    std::vector<PageReference> links_;
+    std::vector<PageReference> images_;
     QSet<const char*> seen_attributes_;
     bool flat_block_open_ = false;
     int first_deep_line_ = 0;

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The anchors of an HTML page, found with libgumbo: NAME of A and IMG (upper-cased, one
-// leading "#" dropped) and every element id (as written), in document order.
+// leading "#" dropped) and every element id (as written), in document order; and the links
+// and pictures it names, for the notes checker, from the same parse.
 //
 // The scan also writes the page out again from gumbo's tree, for Qt's importer: well formed
 // (Qt's importer takes time that grows with the square of the nesting that unclosed tags
@@ -33,6 +34,14 @@ struct AnchorSite {
     QString name;
     bool marked = false; // false: the anchor stands where no text is shown (head, scripts)
     int line = 0;        // the source line of the element that names it, from 1
+    QString written;     // the name as the page writes it (a NAME without its leading "#")
+};
+
+// HREF of an A element or SRC of an IMG element, as the page gives it (character references
+// decoded), with the source line of its value.
+struct PageReference {
+    QString target;
+    int line = 0;
 };
 
 struct ScannedHtml {
@@ -42,6 +51,10 @@ struct ScannedHtml {
     // table nested too deep to be shown as a table; 0 where there is none.
     int deep_nesting_line = 0;
     int deep_table_line = 0;
+    // Of HTML elements outside templates, in document order; an element the parser repeats
+    // (an unclosed A around several blocks) counts once.
+    std::vector<PageReference> links;  // HREF of A
+    std::vector<PageReference> images; // SRC of IMG
 };
 
 // The page as the scan parses it: UTF-8, with tags nested past the limit taken out. Whatever

@@ -36,6 +36,37 @@ QByteArray clean_notes() {
            "</body></html>\n";
 }
 
+// A picture file of the given size and format.
+QByteArray picture_file(QSize size, QImage::Format format = QImage::Format_RGB32,
+                        const char* type = "PNG") {
+    QImage image(size, format);
+    image.fill(Qt::white);
+    for (int x = 0; x < size.width(); x += 3) // something for the encoder to keep
+        image.setPixel(x, x % size.height(), 0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, type));
+    return bytes;
+}
+
+// The first half of a PNG file whose pixels take most of it: its header is whole, its
+// pixels are not.
+QByteArray png_cut_short() {
+    QImage image(32, 32, QImage::Format_RGB32);
+    std::uint32_t value = 12345;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            value = value * 1103515245u + 12345u;
+            image.setPixel(x, y, value >> 8);
+        }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return png.left(png.size() / 2);
+}
+
 class CleanTutorial {
 public:
     CleanTutorial() {
@@ -45,9 +76,9 @@ public:
         folder.write("video_help.htm", "<html><body>Help</body></html>\n");
         folder.write("more.htm", "<html><body><p id=\"detail\">More</p>\n"
                                  "<a href=\"_video_notes.htm\">back</a></body></html>\n");
-        folder.write("shot.png", "not even a picture");
+        folder.write("shot.png", picture_file({64, 48}));
         QDir().mkdir(folder.path() + "pictures");
-        folder.write("pictures/small.png", "");
+        folder.write("pictures/small.png", picture_file({8, 8}, QImage::Format_ARGB32, "BMP"));
         folder.write("video_video.avi", "");
     }
     std::vector<NotesProblem> check(std::uint32_t frames = video_frames) const {
@@ -86,6 +117,11 @@ TEST(NotesChecker, ACleanTutorialHasNoProblems) {
     for (const char* name : {"video_notes.htm", "video_no_codec.htm", "video_tscc.exe"})
         make_executable(tutorial.folder.path() + name);
     EXPECT_EQ(listed(tutorial.check()), "");
+    // One element named alike by its NAME and its id is one place.
+    tutorial.replace_line(
+        "video_notes.htm", 6,
+        "<p><a name=\"web\" id=\"web\" href=\"https://example.org/\">web</a></p>");
+    EXPECT_EQ(listed(tutorial.check()), "");
 }
 
 TEST(NotesChecker, FindsEachProblemAtItsLine) {
@@ -109,6 +145,14 @@ TEST(NotesChecker, FindsEachProblemAtItsLine) {
         {"names differing in case", notes_line(6, "<p id=\"00010_a\">again</p>"), "video_notes.htm",
          6,
          "anchor '00010_a' differs only in letter case from anchor '00010_A' on line 4; the "
+         "player keeps only one of them"},
+        {"NAMEs differing in case", notes_line(6, "<p><a name=\"00010_A\">again</a></p>"),
+         "video_notes.htm", 6,
+         "anchor '00010_A' differs only in letter case from anchor '00010_a' on line 4; the "
+         "player keeps only one of them"},
+        {"id differing in case from a NAME", notes_line(6, "<p id=\"00010_A\">again</p>"),
+         "video_notes.htm", 6,
+         "anchor '00010_A' differs only in letter case from anchor '00010_a' on line 4; the "
          "player keeps only one of them"},
         {"note past the last frame", notes_line(8, "<h2><a name=\"00100_b\">After</a></h2>"),
          "video_notes.htm", 8,
@@ -273,6 +317,7 @@ TEST(NotesChecker, SaysWhatThePlayerRefusesToReadOrShow) {
                                 "leaves out: /nowhere/secret.png";
     const QString budget_refusal = "does not fit in the page's 256 MiB for decoded pictures; "
                                    "the player shows it as missing";
+    const QString undecodable = "cannot be decoded as a picture; the player shows it as missing";
     QByteArray bombs;
     for (int i = 0; i < 24; ++i)
         bombs += "<img src=\"bomb1.png?" + QByteArray::number(i) + "\">";
@@ -326,11 +371,30 @@ TEST(NotesChecker, SaysWhatThePlayerRefusesToReadOrShow) {
         {"pictures past the page's budget, one of them named often",
          image_line(bombs,
                     [](const CleanTutorial& t) {
+                        // Small files of large pictures (two of them fill the budget
+                        // decoded), each other than the next by a byte after its end.
+                        const QByteArray png = picture_file({5600, 5600}, QImage::Format_Mono);
                         for (int i = 1; i <= 3; ++i)
-                            t.folder.write(QString("bomb%1.png").arg(i),
-                                           png_claiming({5600, 5600}) + QByteArray(i, '\0'));
+                            t.folder.write(QString("bomb%1.png").arg(i), png + QByteArray(i, '\0'));
                     }),
          "video_notes.htm", 7, "image 'bomb3.png' " + budget_refusal},
+        {"picture cut short",
+         image_line("<img src=\"cut.png\">",
+                    [](const CleanTutorial& t) { t.folder.write("cut.png", png_cut_short()); }),
+         "video_notes.htm", 7, "image 'cut.png' " + undecodable},
+        {"text file named as a picture",
+         image_line("<img src=\"pic.png\">",
+                    [](const CleanTutorial& t) { t.folder.write("pic.png", "not a picture\n"); }),
+         "video_notes.htm", 7, "image 'pic.png' " + undecodable},
+        {"empty picture file",
+         image_line("<img src=\"empty.gif\">",
+                    [](const CleanTutorial& t) { t.folder.write("empty.gif", ""); }),
+         "video_notes.htm", 7, "image 'empty.gif' " + undecodable},
+        {"picture in a data address cut short",
+         image_line("<img src=\"data:image/png;base64," + png_cut_short().toBase64() + "\">",
+                    [](auto&) {}),
+         "video_notes.htm", 7,
+         "image 'data:image/png;base64,iVBORw0KGgoAAAANSU...' " + undecodable},
         {"huge picture in a tiny file",
          image_line("<img src=\"huge.png\">",
                     [](const CleanTutorial& t) {
@@ -362,6 +426,43 @@ TEST(NotesChecker, SaysWhatThePlayerRefusesToReadOrShow) {
         EXPECT_EQ(problems[0].line, c.line);
         EXPECT_EQ(problems[0].message, c.message);
     }
+}
+
+// One run says all: notes are checked against the video also while the start anchor is
+// wrong, and each page lists its problems in line order, after those of the folder as a whole.
+TEST(NotesChecker, ReportsEveryProblemOfOneRunInLineOrder) {
+    CleanTutorial tutorial;
+    const QString notes = tutorial.folder.path() + "video_notes.htm:";
+    tutorial.folder.remove("video_help.htm");
+    tutorial.replace_line("video_notes.htm", 2, "<h2>Start</h2>");
+    tutorial.replace_line("video_notes.htm", 3, "<p><a href=\"#00011_a\">next</a></p>");
+    tutorial.replace_line("video_notes.htm", 6, "<p><a name=\"00010_A\">again</a></p>");
+    tutorial.replace_line("video_notes.htm", 7, "<p><img src=\"shot2.png\"></p>");
+    tutorial.replace_line("video_notes.htm", 8, "<h2><a name=\"00100_b\">After</a></h2>");
+    tutorial.replace_line("more.htm", 2, "<a href=\"#x\">x</a>");
+    EXPECT_EQ(listed(tutorial.check()),
+              (tutorial.folder.path() + "video_help.htm:1: companion page is missing\n" + notes +
+               "1: no anchor 00000_0, so the player finds no notes\n" + notes +
+               "3: link '#00011_a' goes to no anchor of this page\n" + notes +
+               "5: link 'video_help.htm' opens a file that does not exist\n" + notes +
+               "6: anchor '00010_A' differs only in letter case from anchor '00010_a' on line 4; "
+               "the player keeps only one of them\n" +
+               notes + "7: image 'shot2.png' does not exist\n" + notes +
+               "8: anchor '00100_B' is at frame 100, past the last frame of the video (99)\n" +
+               tutorial.folder.path() + "more.htm:2: link '#x' goes to no anchor of this page\n")
+                  .toStdString());
+
+    CleanTutorial sorted_before;
+    sorted_before.replace_line("video_notes.htm", 1, "<html><body><a name=\"0000\"></a>");
+    sorted_before.replace_line("video_notes.htm", 8, "<h2><a name=\"00100_b\">After</a></h2>");
+    const QString sorted_notes = sorted_before.folder.path() + "video_notes.htm:";
+    EXPECT_EQ(listed(sorted_before.check()),
+              (sorted_notes +
+               "1: anchor '0000' sorts before 00000_0, so the player finds no "
+               "notes\n" +
+               sorted_notes +
+               "8: anchor '00100_B' is at frame 100, past the last frame of the video (99)\n")
+                  .toStdString());
 }
 
 TEST(NotesChecker, ReportsTheVideoAndSkipsFramesItCannotCount) {

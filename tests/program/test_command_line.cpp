@@ -8,8 +8,10 @@
 #include "player/window_placement.h"
 #include "support/program_driver.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -27,9 +29,10 @@ struct ProgramRun {
 };
 
 // Runs the program with no display at all: anything that tried to show a window would fail.
-ProgramRun run_without_display(const QStringList& arguments) {
+ProgramRun
+run_without_display(const QStringList& arguments,
+                    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -93,27 +96,55 @@ TEST(CommandLineProgram, CheckCountsTheFramesOfTheRealVideo) {
         << lines[0].toStdString();
 }
 
+// The first half of a PNG file: its header is whole, its pixels are not.
+QByteArray png_cut_short() {
+    QImage image(32, 32, QImage::Format_RGB32);
+    std::uint32_t value = 1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, value = value * 1103515245u + 12345u);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "PNG"));
+    return png.left(png.size() / 2);
+}
+
+// A bare session: no runtime folder, no sound server, no desktop, nothing of the host's
+// settings.
+QProcessEnvironment bare_environment(const QString& home) {
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 // A recording whose sound runs 3 s past its 40 pictures (scripts/make-test-recordings.sh):
-// the count is the pictures', and the check opens no audio device (whose libraries would
-// write their complaints to standard error).
+// the count is the pictures', and in a bare session the check's standard error stays empty:
+// no audio device is opened (whose libraries would write their complaints there), and
+// nothing of Qt's (the missing runtime folder, a broken picture's decoder) shows.
 TEST(CommandLineProgram, CheckCountsThePicturesNotTheSoundAndStaysQuiet) {
     ProgramFolder folder;
     QFile recording(QStringLiteral(QUILLON_BINARY_DIR "/test-recordings/long-audio.mkv"));
     ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
     folder.write_file("video_video.avi", recording.readAll());
     folder.write_notes({"00000_0", "00039_0", "00040_0"});
-    folder.write_file("video_no_codec.htm", "<html><body>Opening</body></html>");
+    folder.write_file("video_no_codec.htm", "<html><body><img src=\"cut.png\"></body></html>");
     folder.write_file("video_help.htm", "<html><body>Help</body></html>");
-    const ProgramRun run = run_without_display({"--check", folder.path()});
+    folder.write_file("cut.png", png_cut_short());
+    const ProgramRun run =
+        run_without_display({"--check", folder.path()}, bare_environment(folder.path()));
     EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.out.endsWith(": anchor '00040_0' is at frame 40, past the last frame of the "
-                                 "video (39)\n"))
-        << run.out.toStdString();
-    EXPECT_EQ(run.out.count('\n'), 1) << run.out.toStdString();
-    // Qt's own note about the test machine's session, if any, aside.
-    QStringList complaints = run.err.split('\n', Qt::SkipEmptyParts);
-    complaints.removeIf([](const QString& line) { return line.startsWith("QStandardPaths: "); });
-    EXPECT_EQ(complaints.join('\n'), "");
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(folder.path() + "video_notes.htm:"));
+    EXPECT_TRUE(lines[0].endsWith(
+        ": anchor '00040_0' is at frame 40, past the last frame of the video (39)"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], folder.path() + "video_no_codec.htm:1: image 'cut.png' cannot be decoded "
+                                        "as a picture; the player shows it as missing");
+    EXPECT_EQ(run.err.toStdString(), "");
 }
 
 using CommandLinePlay = ProgramTest;

@@ -80,6 +80,27 @@ TEST_P(MissingVideoLibrary, BoxHasNoTitleAndTheProgramEndsAfterIt) {
     EXPECT_TRUE(error.contains(QString::fromLatin1(GetParam().reason))) << error.toStdString();
 }
 
+// The checker says it on its standard error, which holds that line alone, in a bare session
+// too (no runtime folder: nothing of Qt's about it).
+TEST(MissingVideoLibraryCheck, CheckSaysSoOnItsStandardErrorAlone) {
+    ProgramFolder folder;
+    folder.write_notes({"00000_0"});
+    folder.write_file("video_video.avi", "RIFF");
+    QProcessEnvironment environment;
+    environment.insert("PATH", "/usr/bin:/bin");
+    environment.insert("HOME", folder.path());
+    environment.insert("LD_LIBRARY_PATH", QStringLiteral(QUILLON_FAKE_LIBMPV_DIR "/no_player"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUILLON_BINARY_DIR "/quillon-video"), {"--check", folder.path()});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(program.readAllStandardError().toStdString(),
+              "quillon-video: the video player library cannot be started: libmpv could not be "
+              "created\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     BrokenLibraries, MissingVideoLibrary,
     ::testing::Values(BrokenLibrary{"no_player", "libmpv could not be created"},
