@@ -434,20 +434,20 @@ TEST(NotesChecker, ReportsEveryProblemOfOneRunInLineOrder) {
     CleanTutorial tutorial;
     const QString notes = tutorial.folder.path() + "video_notes.htm:";
     tutorial.folder.remove("video_help.htm");
-    tutorial.replace_line("video_notes.htm", 2, "<h2>Start</h2>");
+    tutorial.replace_line("video_notes.htm", 2, "<h2>Start <img src=\"shot2.png\"></h2>");
     tutorial.replace_line("video_notes.htm", 3, "<p><a href=\"#00011_a\">next</a></p>");
     tutorial.replace_line("video_notes.htm", 6, "<p><a name=\"00010_A\">again</a></p>");
-    tutorial.replace_line("video_notes.htm", 7, "<p><img src=\"shot2.png\"></p>");
     tutorial.replace_line("video_notes.htm", 8, "<h2><a name=\"00100_b\">After</a></h2>");
     tutorial.replace_line("more.htm", 2, "<a href=\"#x\">x</a>");
     EXPECT_EQ(listed(tutorial.check()),
               (tutorial.folder.path() + "video_help.htm:1: companion page is missing\n" + notes +
                "1: no anchor 00000_0, so the player finds no notes\n" + notes +
+               "2: image 'shot2.png' does not exist\n" + notes +
                "3: link '#00011_a' goes to no anchor of this page\n" + notes +
                "5: link 'video_help.htm' opens a file that does not exist\n" + notes +
                "6: anchor '00010_A' differs only in letter case from anchor '00010_a' on line 4; "
                "the player keeps only one of them\n" +
-               notes + "7: image 'shot2.png' does not exist\n" + notes +
+               notes +
                "8: anchor '00100_B' is at frame 100, past the last frame of the video (99)\n" +
                tutorial.folder.path() + "more.htm:2: link '#x' goes to no anchor of this page\n")
                   .toStdString());
