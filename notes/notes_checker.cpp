@@ -423,10 +423,7 @@ private:
         }
         if (!bytes)
             return;
-        // Decoded as the viewer decodes it: a picture whose header is in order may still be
-        // broken.
-        pictures.decode(*bytes);
-        const PictureJudgement judgement = pictures.judge(*bytes);
+        const PictureJudgement judgement = pictures.judge_decoded(*bytes);
         if (!judgement.left_out.isEmpty())
             report(path, image.line,
                    QStringLiteral("image '%1' is an SVG picture that names other files, which the "

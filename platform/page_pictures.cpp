@@ -242,6 +242,13 @@ PictureJudgement PagePictures::judge(const QByteArray& bytes) {
     return admit(bytes).judgement;
 }
 
+PictureJudgement PagePictures::judge_decoded(const QByteArray& bytes) {
+    decode(bytes);
+    Entry& entry = admit(bytes); // as decoded
+    entry.image = QImage();
+    return entry.judgement;
+}
+
 QImage PagePictures::decode(const QByteArray& bytes) {
     Entry& entry = admit(bytes);
     if (entry.judgement.verdict != PictureVerdict::shown || entry.decoded)

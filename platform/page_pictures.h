@@ -40,6 +40,10 @@ public:
     QImage decode(const QByteArray& bytes);
     // What decode would make of the bytes, without decoding them.
     PictureJudgement judge(const QByteArray& bytes);
+    // What decode made of the bytes, the picture let go once judged (what it takes still
+    // counts against the budget, as the viewer keeps it): a picture whose header is in order
+    // may still be broken.
+    PictureJudgement judge_decoded(const QByteArray& bytes);
     // The memory the pictures admitted so far take.
     qint64 spent() const { return spent_; }
 

@@ -49,6 +49,28 @@ TEST(PagePictures, DecodesEachPictureOnceAndStopsAtTheBudget) {
             << bytes.toStdString();
 }
 
+// The checker's judgement: the picture decoded as the viewer decodes it, then let go.
+TEST(PagePictures, JudgedDecodedABrokenPictureIsNoPictureAndCostsNothing) {
+    QImage noise(40, 40, QImage::Format_RGB32);
+    std::uint32_t value = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, value = value * 1103515245u + 12345u);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "PNG");
+    const QByteArray cut = png.left(png.size() / 2);
+
+    PagePictures pictures;
+    EXPECT_EQ(pictures.judge(cut).verdict, PictureVerdict::shown); // by its header
+    EXPECT_EQ(pictures.judge_decoded(cut).verdict, PictureVerdict::not_a_picture);
+    EXPECT_EQ(pictures.spent(), 0);
+    EXPECT_EQ(pictures.judge_decoded(png).verdict, PictureVerdict::shown);
+    EXPECT_EQ(pictures.judge_decoded(png).verdict, PictureVerdict::shown);
+    EXPECT_EQ(pictures.spent(), 40 * 40 * 4);
+}
+
 TEST(PagePictures, SvgIsRewrittenWithoutAnythingThatReadsOtherFiles) {
     const QByteArray raster = "data:image/png;base64," + png_of({4, 4}, Qt::red).toBase64();
     const QByteArray nested = "data:image/svg+xml;base64," + svg("").toBase64();
