@@ -69,10 +69,13 @@ QString own_folder(quillon::HeldFolders& held) {
     return folder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : folder;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLON_SANITIZED_BUILD
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUILLON_SANITIZED_BUILD)
 constexpr bool sanitized_build = true;
-#elif defined(__has_feature)
-constexpr bool sanitized_build = __has_feature(address_sanitizer);
 #else
 constexpr bool sanitized_build = false;
 #endif
