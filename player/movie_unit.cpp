@@ -435,13 +435,15 @@ bool Tmovie_form::event(QEvent* event) {
                              type == QEvent::WindowActivate || type == QEvent::Show))
         QMetaObject::invokeMethod(
             this, [this] { follow_window_frame(); }, Qt::QueuedConnection);
-    if (event->type() == QEvent::WindowActivate && !activated_) {
-        // Only the first activation opens the video: later ones come from switching between
-        // programs or closing a box, and must not reload the no-codec page.
-        activated_ = true;
-        const bool result = QWidget::event(event);
-        report_errors([this] { FormActivate(); });
-        return result;
+    if ((type == QEvent::Show || type == QEvent::WindowActivate) && !opening_asked_) {
+        // The tutorial opens once the window is shown, whether or not it is ever activated:
+        // some compositors (weston without a seat, kiosks) never activate a new window. The
+        // call waits until the showing is done. Only the first showing opens it: later ones,
+        // and activations, come from switching between programs or closing a box, and must
+        // not reload the no-codec page.
+        opening_asked_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { report_errors([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
