@@ -103,11 +103,11 @@ constexpr Option player_options[] = {
     {"load-osd-console", "no", false},
     {"load-auto-profiles", "no", false},
     {"ytdl", "no", false},
-// The video is one file of the tutorial folder, read through the descriptor it was
-// opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
-// chapters, reference files, archives), and no file beside it is looked for (subtitles,
-// sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
-// keep it from following the file anywhere else.
+    // The video is one file of the tutorial folder, read through the descriptor it was
+    // opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
+    // chapters, reference files, archives), and no file beside it is looked for (subtitles,
+    // sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
+    // keep it from following the file anywhere else.
 #ifdef QUILLON_WITHOUT_VIDEO_RULE
     // A test build that leaves the video rule to the kernel's confinement alone.
     {"access-references", "yes", true},
