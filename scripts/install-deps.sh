@@ -23,7 +23,7 @@ test_packages=(
   poppler-utils fonts-liberation2 fonts-dejavu-core
   libglib2.0-bin xdg-utils file
   openbox appstream
-  weston qt6-wayland
+  weston qt6-wayland qt6-gtk-platformtheme
   at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm
   reuse

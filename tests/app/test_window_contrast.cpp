@@ -10,74 +10,24 @@
 #include "platform/messages.h"
 #include "player/movie_unit.h"
 #include "player/transport_button.h"
+#include "support/contrast.h"
 #include "support/scripted_video.h"
 #include "support/tutorial_folder.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QLabel>
 #include <QStyle>
-#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace quillon;
-using quillon::testing::ScriptedVideo;
-using quillon::testing::TutorialFolder;
+using namespace quillon::testing;
 
 namespace {
 
 constexpr double least_contrast = 4.5;
-
-// WCAG 2 relative luminance and contrast ratio.
-double channel(int value) {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QRgb pixel) {
-    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) +
-           0.0722 * channel(qBlue(pixel));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// What is behind a text is the colour most of its area has; the text's own colour is that of
-// its pixels farthest from it (the cores of the strokes, away from the smoothed edges).
-struct Reading {
-    QRgb background = 0;
-    QRgb text = 0;
-    double ratio = 1.0;
-};
-
-Reading read_text(const QImage& image, const QRect& area) {
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y) | 0xff000000u];
-    Reading reading;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            reading.background = it.key();
-        }
-    reading.text = reading.background;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        const double ratio = contrast(it.key(), reading.background);
-        if (ratio > reading.ratio) {
-            reading.ratio = ratio;
-            reading.text = it.key();
-        }
-    }
-    return reading;
-}
 
 // The lines of a page: bands of rows with anything on them but the page's background.
 std::vector<QRect> text_lines(const QImage& image, const QRect& area) {
@@ -96,14 +46,6 @@ std::vector<QRect> text_lines(const QImage& image, const QRect& area) {
         }
     }
     return lines;
-}
-
-std::string describe(const Reading& reading) {
-    return QStringLiteral("text #%1 on #%2: %3:1")
-        .arg(reading.text & 0xffffff, 6, 16, QChar(u'0'))
-        .arg(reading.background & 0xffffff, 6, 16, QChar(u'0'))
-        .arg(reading.ratio, 0, 'f', 2)
-        .toStdString();
 }
 
 QPalette palette_of(std::initializer_list<std::pair<QPalette::ColorRole, QColor>> roles,
@@ -215,7 +157,7 @@ protected:
         };
         int texts = 0;
         const auto expect_readable = [&](const QRect& area, const std::string& what) {
-            const Reading reading = read_text(shot, area);
+            const TextReading reading = read_text(shot, area);
             if (reading.ratio == 1.0)
                 return; // nothing written there
             ++texts;
@@ -270,7 +212,8 @@ TEST_F(WindowContrast, TheLightLookStaysAsDesigned) {
     Tmovie_form& form = flow.movie_form();
     const QImage shot = form.grab().toImage();
     const QLabel& status = form.status_bar();
-    const Reading paused = read_text(shot, QRect(status.mapTo(&form, QPoint(0, 0)), status.size()));
+    const TextReading paused =
+        read_text(shot, QRect(status.mapTo(&form, QPoint(0, 0)), status.size()));
     EXPECT_EQ(QColor(paused.background), light.color(QPalette::Button)) << describe(paused);
     EXPECT_EQ(QColor(paused.text), QColor(Qt::black)) << describe(paused);
 
@@ -278,15 +221,15 @@ TEST_F(WindowContrast, TheLightLookStaysAsDesigned) {
                      flow.notes_form().html_view().viewport()->size());
     const std::vector<QRect> lines = text_lines(shot, page);
     ASSERT_GE(lines.size(), 3u);
-    const Reading plain = read_text(shot, lines[1]);
-    const Reading link = read_text(shot, lines[2]);
+    const TextReading plain = read_text(shot, lines[1]);
+    const TextReading link = read_text(shot, lines[2]);
     EXPECT_EQ(QColor(plain.background), HtmlViewer::default_background()) << describe(plain);
     EXPECT_EQ(QColor(plain.text), QColor(Qt::black)) << describe(plain);
     EXPECT_EQ(QColor(link.text), QColor(Qt::blue)) << describe(link);
 
     play();
     const QImage playing_shot = form.grab().toImage();
-    const Reading playing =
+    const TextReading playing =
         read_text(playing_shot, QRect(status.mapTo(&form, QPoint(0, 0)), status.size()));
     EXPECT_EQ(QColor(playing.background), QColor(Qt::yellow)) << describe(playing);
     EXPECT_EQ(QColor(playing.text), QColor(Qt::black)) << describe(playing);
