@@ -12,6 +12,7 @@
 #include "player/player_texts.h"
 #include "player/window_placement.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPrinter>
 #include <QScrollBar>
@@ -69,6 +70,13 @@ Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
       program_folder_(program_folder), text_size_(base_text_size) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
+    // The desktop's button face, with its button text for the status line on it: not the grey
+    // of the player window around it, on which a dark desktop's light text hardly shows.
+    const QPalette desktop = QApplication::palette();
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, desktop.color(QPalette::Button));
+    colours.setColor(QPalette::WindowText, desktop.color(QPalette::ButtonText));
+    setPalette(colours);
     setAutoFillBackground(true);
     build_viewer();
     HtmlViewer::set_pixels_per_inch(base_text_size);

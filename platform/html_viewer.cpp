@@ -179,8 +179,12 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     page->document = new QTextDocument(this);
     QTextDocument& doc = *page->document;
     doc.setUndoRedoEnabled(false);
-    doc.setDefaultStyleSheet(QStringLiteral("pre, tt, code, kbd, samp { font-family: \"%1\" }")
-                                 .arg(default_pre_font_family()));
+    // Links are blue on the viewer's own light background, whatever the desktop's palette
+    // gives links (a dark palette's light blue would hardly show on it).
+    doc.setDefaultStyleSheet(
+        QStringLiteral(
+            "pre, tt, code, kbd, samp { font-family: \"%1\" } a[href] { color: #0000ff }")
+            .arg(default_pre_font_family()));
     doc.setHtml(scanned.html);
     const std::vector<int> positions = take_anchor_markers(doc, scanned.sites.size());
     for (size_t i = 0; i < scanned.sites.size(); ++i)

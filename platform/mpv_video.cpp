@@ -18,6 +18,7 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
@@ -154,6 +155,18 @@ QString undecodable_sentence() {
 
 std::size_t aligned_size(std::size_t size) {
     return (size + buffer_alignment - 1) / buffer_alignment * buffer_alignment;
+}
+
+// mpv leaves the fourth byte of each "bgr0" pixel at zero, where Qt's RGB32 wants 0xff. An
+// X server ignores that byte; a Wayland compositor takes the window's buffer as having alpha and
+// shows a picture with zero alpha as nothing (or washed out to white). Each row gets it set,
+// in the buffer itself (a copy of the image made elsewhere must not come loose from it).
+void make_opaque(unsigned char* pixels, std::size_t stride, int width, int height) {
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::size_t(y) * stride);
+        for (int x = 0; x < width; ++x)
+            row[x] |= 0xff000000u;
+    }
 }
 
 } // namespace
@@ -990,6 +1003,7 @@ void MpvVideo::render_picture() {
     };
     if (mpv_library().render_context_render(render_.get(), params) < 0)
         return;
+    make_opaque(buffer_.get(), stride_, video_width_, video_height_);
     note_frame_rendered();
     if (std::exchange(first_frame_pending_, false))
         qCDebug(video_log) << "first frame rendered";

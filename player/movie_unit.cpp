@@ -69,11 +69,25 @@ MouseButton map_button(Qt::MouseButton button) {
     }
 }
 
-void set_background(QWidget& widget, const QColor& colour) {
+// A background the program fixes comes with the text colour that stands out on it, so that no
+// desktop palette puts its own text colour on it.
+void set_colours(QWidget& widget, const QColor& background, const QColor& text) {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, text);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
+}
+
+// The status line: black on yellow while the video plays; otherwise the desktop's button
+// face with its own button text (black on light grey on a light desktop).
+void set_status_colours(QWidget& status_line, bool playing) {
+    const QPalette desktop = QApplication::palette();
+    if (playing)
+        set_colours(status_line, yellow, Qt::black);
+    else
+        set_colours(status_line, desktop.color(QPalette::Button),
+                    desktop.color(QPalette::ButtonText));
 }
 
 } // namespace
@@ -84,7 +98,7 @@ Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
     : video_(video), controller_(controller), state_(state), program_folder_(program_folder),
       layout_(design_client_size) {
     setWindowTitle(QString::fromLatin1(player_caption_initial));
-    set_background(*this, gray);
+    set_colours(*this, gray, Qt::black);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(13);
     setFont(font);
@@ -103,7 +117,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     movie_scrollbox_->setWidgetResizable(false);
     movie_scrollbox_->setFocusPolicy(Qt::ClickFocus);
     movie_scrollbox_->setCursor(Qt::ArrowCursor);
-    set_background(*movie_scrollbox_->viewport(), gray);
+    set_colours(*movie_scrollbox_->viewport(), gray, Qt::black);
     describe_for_assistive_tools(*movie_scrollbox_, QStringLiteral("video"),
                                  QStringLiteral("The video picture; scroll it when the window "
                                                 "is smaller than the picture"));
@@ -166,10 +180,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
     status_bar_->setFont(status_font);
     // No name of its own: it is its text, so that every change of it is announced.
     status_bar_->setAccessibleDescription(QStringLiteral("frame counter and status"));
-    QPalette status_palette = status_bar_->palette();
-    status_palette.setColor(QPalette::WindowText, Qt::black);
-    status_bar_->setPalette(status_palette);
-    set_background(*status_bar_, QApplication::palette().color(QPalette::Button));
+    set_status_colours(*status_bar_, false);
     // Its size comes from the window alone; a new text only repaints it.
     status_bar_->setFixedSize(612, 17);
     layout_.add(status_bar_, QRect(0, 354, 612, 17), anchor_left | anchor_right | anchor_bottom);
@@ -435,13 +446,15 @@ bool Tmovie_form::event(QEvent* event) {
                              type == QEvent::WindowActivate || type == QEvent::Show))
         QMetaObject::invokeMethod(
             this, [this] { follow_window_frame(); }, Qt::QueuedConnection);
-    if (event->type() == QEvent::WindowActivate && !activated_) {
-        // Only the first activation opens the video: later ones come from switching between
-        // programs or closing a box, and must not reload the no-codec page.
-        activated_ = true;
-        const bool result = QWidget::event(event);
-        report_errors([this] { FormActivate(); });
-        return result;
+    if ((type == QEvent::Show || type == QEvent::WindowActivate) && !opening_asked_) {
+        // The tutorial opens once the window is shown, whether or not it is ever activated:
+        // some compositors (weston without a seat, kiosks) never activate a new window. The
+        // call waits until the showing is done. Only the first showing opens it: later ones,
+        // and activations, come from switching between programs or closing a box, and must
+        // not reload the no-codec page.
+        opening_asked_ = true;
+        QMetaObject::invokeMethod(
+            this, [this] { report_errors([this] { FormActivate(); }); }, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
@@ -558,7 +571,7 @@ void Tmovie_form::set_frame_counter(const std::string& text) {
 void Tmovie_form::set_status_playing_colour(bool playing) {
     const QColor colour = playing ? yellow : QApplication::palette().color(QPalette::Button);
     if (status_bar_->palette().color(QPalette::Window) != colour)
-        set_background(*status_bar_, colour);
+        set_status_colours(*status_bar_, playing);
 }
 
 void Tmovie_form::set_transport_enabled(bool enabled) {

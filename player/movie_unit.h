@@ -60,8 +60,8 @@ public:
     QLabel& status_bar() const { return *status_bar_; }
 
     // The activation sequence: the no-codec page, the wait for the video component, then
-    // the video is opened. Runs at the window's first activation. A no-codec page that
-    // cannot be shown is reported (thrown) after the video has been asked to open.
+    // the video is opened. Runs once the window is first shown, activated or not. A no-codec
+    // page that cannot be shown is reported (thrown) after the video has been asked to open.
     void FormActivate();
 
     // Event handlers of the video component.
@@ -143,7 +143,7 @@ private:
 
     QMargins placed_frame_;
     bool frame_followed_ = false;
-    bool activated_ = false;
+    bool opening_asked_ = false;
     bool activating_ = false;
     bool closing_ = false;
 };

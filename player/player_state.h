@@ -46,7 +46,7 @@ struct PlayerState {
     // From a space-bar press to its release (form_key_down, form_key_up,
     // forget_held_space_bar); automatic repeats in between do nothing.
     OwnedBy<KeyMap, bool> space_held{false};
-    // Set by FormActivate once the first activation has asked for the video to open.
+    // Set by FormActivate once the first showing of the window has asked for the video to open.
     OwnedBy<Tmovie_form, bool> windows_ready{false};
     // The last note at or before the frame shown, and whether it is on that very frame
     // (follow_current_note and rebuild_note_index; position_reported clears the latter).

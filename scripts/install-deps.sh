@@ -12,7 +12,7 @@ set -euo pipefail
 
 build_packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6printsupport6 qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-wayland libqt6printsupport6 qt6-svg-dev libgl-dev
   libmpv-dev libmpv2 libavformat-dev libgumbo-dev libxcb1-dev
   shared-mime-info desktop-file-utils
 )
@@ -23,6 +23,7 @@ test_packages=(
   poppler-utils fonts-liberation2 fonts-dejavu-core
   libglib2.0-bin xdg-utils file
   openbox appstream
+  weston qt6-gtk-platformtheme
   at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm
   reuse

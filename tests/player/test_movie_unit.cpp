@@ -124,7 +124,42 @@ private:
     QEvent::Type type_;
 };
 
+// Keeps one kind of event from the objects it watches.
+class EventSwallower : public QObject {
+public:
+    explicit EventSwallower(QEvent::Type type) : type_(type) {}
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == type_; }
+
+private:
+    QEvent::Type type_;
+};
+
 } // namespace
+
+// Some compositors (weston without a seat, kiosks) never activate a new window: being shown
+// is enough for the tutorial to open, its notes to load and the controls to come alive.
+TEST_F(PlayerWindow, ShowingOpensTheTutorialWithoutAnActivation) {
+    auto picture = std::make_unique<QWidget>();
+    flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+    form = &flow->movie_form();
+    notes = &flow->notes_form();
+    EventSwallower never_activated(QEvent::WindowActivate);
+    form->installEventFilter(&never_activated);
+    form->show();
+    QApplication::processEvents();
+    ASSERT_EQ(video.opened_files.size(), 1u);
+    video.tick();
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+    EXPECT_TRUE(form->play_button().isEnabled());
+    EXPECT_EQ(caption(), "    Quillon  video  -  paused  at  frame  0");
+    // Showing it again (after minimising) opens nothing more.
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(video.opened_files.size(), 1u);
+    EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
+    EXPECT_TRUE(errors.isEmpty());
+}
 
 TEST_F(PlayerWindow, ActivationShowsTheNoCodecPageAndOpensTheVideo) {
     video.will_open(std::nullopt); // nothing arrives yet: look at the state while opening
