@@ -13,11 +13,20 @@
 // (laid out again, not imported) within 0.5x; a width change within the bare import's time;
 // the broken page in under 5 s. Then pages of deep nesting (nested tables, lists, objects,
 // ids at every level; --deep-pages-only runs only these): each in under 1 s.
+// Then pages of 100 to 50,000 notes of a common shape (a paragraph each, a small table every
+// 10th, a picture every 20th; --shaped-pages-only runs only these, --notes=N one size): the
+// load until a key is answered, a text-size change until a key is answered, the whole layout,
+// and a hover over a link and off it. Targets at 50,000 notes: load <= 5 s, text-size change
+// <= 1 s, growth from 10,000 to 50,000 notes at most 5.5x, hover independent of the size.
 
 #include "platform/html_viewer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace {
@@ -243,6 +253,154 @@ double measure_deep_pages(quillon::HtmlViewer& viewer, const QString& path) {
     return slowest;
 }
 
+// Notes of a common shape: a paragraph each, a small table every 10th, a picture every 20th.
+QByteArray shaped_notes_document(int notes) {
+    QByteArray html = "<html><head><title>Course notes</title></head>"
+                      "<body bgcolor=\"#FFFFF0\"><h1>Course notes</h1>\n";
+    for (int i = 0; i < notes; ++i) {
+        const QByteArray frame = QByteArray::number(i * 30).rightJustified(7, '0');
+        const QByteArray name = frame + "_0";
+        html += "<p><a name=\"" + name + "\"></a><b>Step " + QByteArray::number(i + 1) +
+                "</b> <a href=\"#" + name + "\">frame " + frame +
+                "</a><br>\nOpen the <i>Tools</i> menu, choose <font color=\"#800000\">Options"
+                "</font> and look at the settings on the page that opens; the recording shows "
+                "each click, two or three lines of it, with a last sentence.</p>\n";
+        if (i % 10 == 9)
+            html += "<table border=1 cellpadding=2><tr><th>Key</th><th>Does</th></tr>"
+                    "<tr><td>F5</td><td>plays the step</td></tr></table>\n";
+        if (i % 20 == 19)
+            html += "<p><img src=\"shot.png\" width=160 height=90></p>\n";
+    }
+    return html + "</body></html>\n";
+}
+
+// Until the viewer has answered a key posted now: with the page laid out at once, the time
+// of the rest of the load; with a page laid out piecemeal, the wait of a user's key.
+void until_a_key_is_answered(quillon::HtmlViewer& viewer) {
+    struct Watcher : QObject {
+        QEventLoop loop;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::KeyPress)
+                loop.quit();
+            return false;
+        }
+    } watcher;
+    viewer.installEventFilter(&watcher);
+    QCoreApplication::postEvent(&viewer,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+    watcher.loop.exec();
+    viewer.removeEventFilter(&watcher);
+}
+
+// Brings the layout of the whole page to its end.
+void finish_layout(quillon::HtmlViewer& viewer) {
+    viewer.document()->documentLayout()->documentSize();
+    QCoreApplication::processEvents();
+}
+
+QPoint point_on_text(quillon::HtmlViewer& viewer, const QString& text) {
+    const QTextCursor found = viewer.document()->find(text);
+    QTextCursor at(viewer.document());
+    at.setPosition(found.selectionStart() + 2);
+    return viewer.cursorRect(at).center();
+}
+
+void move_pointer(quillon::HtmlViewer& viewer, const QPoint& point) {
+    QMouseEvent move(QEvent::MouseMove, point, viewer.viewport()->mapToGlobal(point),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer.viewport(), &move);
+}
+
+struct ShapedFigures {
+    double load = 0;
+    double change = 0;
+    double hover = 0;
+};
+
+// A page of the common shape, loaded into the shown viewer.
+ShapedFigures measure_shaped_page(quillon::HtmlViewer& viewer, const QString& folder, int notes,
+                                  int runs) {
+    QImage shot(160, 90, QImage::Format_RGB32);
+    shot.fill(Qt::darkCyan);
+    shot.save(folder + "/shot.png");
+    const QString path = folder + "/shaped_notes.htm";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const QByteArray bytes = shaped_notes_document(notes);
+    file.write(bytes);
+    file.close();
+    ShapedFigures figures;
+    quillon::HtmlViewer::set_pixels_per_inch(108);
+    figures.load = median_ms(
+        runs,
+        [&] {
+            viewer.load_file(path);
+            until_a_key_is_answered(viewer);
+        },
+        [&] {
+            show_other_page(viewer);
+            QCoreApplication::processEvents();
+        });
+    QElapsedTimer whole;
+    whole.start();
+    finish_layout(viewer);
+    const double rest = whole.nsecsElapsed() / 1e6;
+    const QString middle = QString::number(notes / 2 * 30).rightJustified(7, u'0');
+    viewer.scroll_to_anchor(middle + "_0");
+    int ppi = 108;
+    figures.change = median_ms(
+        runs,
+        [&] {
+            const quillon::ReadingPosition position = viewer.reading_position();
+            ppi = ppi == 108 ? 112 : 108;
+            quillon::HtmlViewer::set_pixels_per_inch(ppi);
+            viewer.load_file(path);
+            viewer.set_reading_position(position);
+            until_a_key_is_answered(viewer);
+        },
+        [&] { finish_layout(viewer); });
+    finish_layout(viewer);
+    viewer.scroll_to_anchor(middle + "_0");
+    QCoreApplication::processEvents();
+    const QPoint on_link = point_on_text(viewer, "frame " + middle);
+    const QPoint off_link = point_on_text(viewer, QStringLiteral("Open the"));
+    figures.hover = median_ms(std::max(runs, 9), [&] {
+        move_pointer(viewer, on_link);
+        move_pointer(viewer, off_link);
+    });
+    std::printf("%6d notes (%5.1f MB): load %8.1f ms   text-size change %8.1f ms   hover on and "
+                "off a link %6.2f ms   rest of the layout after the load %8.1f ms\n",
+                notes, bytes.size() / 1048576.0, figures.load, figures.change, figures.hover,
+                rest);
+    return figures;
+}
+
+// The pages of the common shape at each size; true when the targets are met.
+bool measure_shaped_pages(quillon::HtmlViewer& viewer, const QString& folder,
+                          const QList<int>& sizes, int runs = 0) {
+    std::map<int, ShapedFigures> figures;
+    for (const int notes : sizes)
+        figures[notes] =
+            measure_shaped_page(viewer, folder, notes, runs > 0 ? runs : notes >= 50000 ? 3 : 5);
+    if (!figures.contains(10000) || !figures.contains(50000) || !figures.contains(100))
+        return true;
+    const ShapedFigures& small = figures[100];
+    const ShapedFigures& medium = figures[10000];
+    const ShapedFigures& large = figures[50000];
+    const double growth = large.load / medium.load;
+    const double change_growth = large.change / medium.change;
+    std::printf("growth 10,000 -> 50,000 notes: load %.2fx, text-size change %.2fx; hover at "
+                "50,000 / at 100 notes: %.2fx\n",
+                growth, change_growth, large.hover / small.hover);
+    const bool met = large.load <= 5000 && large.change <= 1000 && growth <= 5.5 &&
+                     change_growth <= 5.5 && large.hover <= 3 * std::max(small.hover, 0.05);
+    std::printf("target (50,000 notes: load <= 5 s, text-size change <= 1 s, growth from "
+                "10,000 at most 5.5x, hover independent of the size): %s\n",
+                met ? "met" : "missed");
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -268,6 +426,22 @@ int main(int argc, char** argv) {
         viewer.resize(330, 560);
         viewer.show();
         measure_deep_pages(viewer, dir.filePath("deep_notes.htm"));
+        return 0;
+    }
+    const bool shaped_only = app.arguments().contains(QStringLiteral("--shaped-pages-only"));
+    QList<int> shaped_sizes = {100, 1000, 10000, 50000};
+    int shaped_runs = 0; // the default: 5, 3 at 50,000 notes
+    for (const QString& argument : app.arguments()) {
+        if (argument.startsWith(QStringLiteral("--notes=")))
+            shaped_sizes = {argument.mid(8).toInt()};
+        if (argument.startsWith(QStringLiteral("--runs=")))
+            shaped_runs = argument.mid(7).toInt();
+    }
+    if (shaped_only) {
+        quillon::HtmlViewer viewer;
+        viewer.resize(330, 560);
+        viewer.show();
+        measure_shaped_pages(viewer, dir.path(), shaped_sizes, shaped_runs);
         return 0;
     }
     const QString path = dir.filePath("video_notes.htm");
@@ -358,10 +532,12 @@ int main(int argc, char** argv) {
 
     const double deep = measure_deep_pages(viewer, dir.filePath("deep_notes.htm"));
 
+    const bool shaped = measure_shaped_pages(viewer, dir.path(), shaped_sizes, shaped_runs);
+
     const bool met = load <= 1.0 * bare && change <= 0.5 * bare_again &&
                      styled_load <= 1.0 * styled_bare && resize <= bare_again &&
                      (broken.bare == 0 || broken.load <= 1.0 * broken.bare) && broken.load < 5000 &&
-                     deep < 1000;
+                     deep < 1000 && shaped;
     std::printf("target (loads within 1.0x of the bare import, a text-size change of an unchanged "
                 "page within 0.5x, the broken page in under 5 s, each deep page in under 1 s): "
                 "%s\n",

@@ -29,11 +29,17 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace quillon {
 namespace {
 
 int process_pixels_per_inch = 108;
+
+// Qt's layout steps: the first covers about this height; each step asked for by a point
+// below the part laid out is twice as long as the one before.
+constexpr int first_layout_step_height = 2000;
+constexpr int layout_step_doublings = 4;
 
 // Page margins of the viewer, in page pixels.
 constexpr int side_margin = 10;
@@ -62,6 +68,20 @@ QVariant missing_resource(int type) {
     return QByteArrayLiteral("");
 }
 
+// The pieces of text of each link of the document, by the link's text.
+QHash<QString, QList<std::pair<int, int>>> link_ranges_of(const QTextDocument& document) {
+    QHash<QString, QList<std::pair<int, int>>> ranges;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (format.isAnchor() && !format.anchorHref().isEmpty())
+                ranges[format.anchorHref()].append({fragment.position(), fragment.length()});
+        }
+    }
+    return ranges;
+}
+
 } // namespace
 
 struct HtmlViewer::Page {
@@ -69,7 +89,10 @@ struct HtmlViewer::Page {
     QTextDocument* document = nullptr; // child of the viewer, removed with the page
     QString names;
     QHash<QString, int> anchors; // case-folded name -> document position
-    QByteArray bytes;            // the file the page was read from, when it was
+    // Where each link's text is (link text -> start and length of each piece), so that a
+    // link is coloured without a walk through the whole page.
+    QHash<QString, QList<std::pair<int, int>>> link_ranges;
+    QByteArray bytes; // the file the page was read from, when it was
     ~Page() { delete document; }
 };
 
@@ -191,6 +214,7 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
         if (positions[i] >= 0)
             page->anchors.insert(anchor_key(scanned.sites[i].name), positions[i]);
     apply_layout_resolution(doc, *page->device, default_font_family());
+    page->link_ranges = link_ranges_of(doc);
 
     QTextFrameFormat root = doc.rootFrame()->frameFormat();
     root.setLeftMargin(side_margin); // page pixels: the layout scales them like any length
@@ -243,9 +267,17 @@ void HtmlViewer::ensure_geometry() {
 
 // Completes the layout and brings the scroll range up to date at once (Qt reports a new
 // document size from a zero timer).
+// Qt lays a page out in steps, and each step costs time for every table and picture of the
+// whole page besides its own share of the text. Asked for the document's size, Qt finishes in
+// steps of a screen or two, many thousands on a long page with many tables. Asked for points
+// further and further down, it makes each step twice as long as the one before: a few of
+// those first, and the page is finished in steps of some ten thousand characters.
 void HtmlViewer::ensure_layout() {
     ensure_geometry();
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    for (int doubling = 1; doubling <= layout_step_doublings; ++doubling)
+        layout->hitTest(QPointF(0, first_layout_step_height << doubling), Qt::FuzzyHit);
+    layout->blockBoundingRect(document()->lastBlock());
     emit layout->documentSizeChanged(layout->documentSize());
 }
 
@@ -414,7 +446,8 @@ void HtmlViewer::set_covered_link(const QString& link) {
         on_hot_spot_covered(link);
 }
 
-// Links already clicked are drawn purple, the link under the pointer red.
+// Links already clicked are drawn purple, the link under the pointer red. Only the pieces of
+// those links are visited, in document order, however long the page.
 void HtmlViewer::update_link_colours() {
     QList<ExtraSelection> selections;
     if (page_ && (!visited_links_.isEmpty() || !covered_link_.isEmpty())) {
@@ -422,21 +455,22 @@ void HtmlViewer::update_link_colours() {
         visited.setForeground(QColor(128, 0, 128));
         QTextCharFormat covered;
         covered.setForeground(Qt::red);
-        for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                const QTextFragment fragment = it.fragment();
-                const QTextCharFormat format = fragment.charFormat();
-                if (!format.isAnchor())
-                    continue;
-                const QString href = format.anchorHref();
-                const bool is_covered = href == covered_link_ && !covered_link_.isEmpty();
-                if (!is_covered && !visited_links_.contains(href))
-                    continue;
-                QTextCursor range(document());
-                range.setPosition(fragment.position());
-                range.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-                selections.append({range, is_covered ? covered : visited});
-            }
+        std::vector<std::pair<std::pair<int, int>, bool>> pieces; // piece, covered
+        const auto add_pieces = [&](const QString& link, bool is_covered) {
+            for (const std::pair<int, int>& piece : page_->link_ranges.value(link))
+                pieces.push_back({piece, is_covered});
+        };
+        for (const QString& link : visited_links_)
+            if (link != covered_link_)
+                add_pieces(link, false);
+        if (!covered_link_.isEmpty())
+            add_pieces(covered_link_, true);
+        std::sort(pieces.begin(), pieces.end());
+        for (const auto& [piece, is_covered] : pieces) {
+            QTextCursor range(document());
+            range.setPosition(piece.first);
+            range.setPosition(piece.first + piece.second, QTextCursor::KeepAnchor);
+            selections.append({range, is_covered ? covered : visited});
         }
     }
     setExtraSelections(selections);

@@ -642,6 +642,34 @@ TEST_F(HtmlViewerTest, HoverReportsRawLinkTextsOnChange) {
     EXPECT_EQ(covered, QStringList({"Http://X", "page.htm?a=1&b=2", "", "Http://X", ""}));
 }
 
+// Every piece of a link is coloured, wherever the link appears on the page; the link under
+// the pointer is red even when it was clicked before, the other clicked links purple.
+TEST_F(HtmlViewerTest, LinkColoursCoverEveryPieceOfTheLinks) {
+    viewer_.load_html_lines({"<p><a href=\"#a\">first <b>bold</b></a> plain "
+                             "<a href=\"#b\">second</a></p>",
+                             "<table><tr><td><a href=\"#a\">cell</a></td></tr></table>",
+                             "<p><a href=\"#b\">again</a> <a href=\"#c\">third</a></p>"});
+    viewer_.on_hot_spot_click = [](const QString&) { return true; };
+    const auto drawn = [&] {
+        QStringList texts;
+        for (const QTextEdit::ExtraSelection& selection : viewer_.extraSelections())
+            texts << selection.cursor.selectedText() + (selection.format.foreground().color() ==
+                                                                QColor(Qt::red)
+                                                            ? "=red"
+                                                            : "=purple");
+        return texts;
+    };
+    send_mouse(QEvent::MouseMove, point_on("bold"), Qt::NoButton);
+    EXPECT_EQ(drawn(), QStringList({"first =red", "bold=red", "cell=red"}));
+    click(point_on("second"));
+    send_mouse(QEvent::MouseMove, point_on("plain"), Qt::NoButton);
+    EXPECT_EQ(drawn(), QStringList({"second=purple", "again=purple"}));
+    send_mouse(QEvent::MouseMove, point_on("again"), Qt::NoButton);
+    EXPECT_EQ(drawn(), QStringList({"second=red", "again=red"}));
+    send_mouse(QEvent::MouseMove, point_on("third"), Qt::NoButton);
+    EXPECT_EQ(drawn(), QStringList({"second=purple", "again=purple", "third=red"}));
+}
+
 TEST_F(HtmlViewerTest, ClickRaisesTheLinkTextAndUnhandledAnchorsScroll) {
     QByteArray html = long_page();
     html.replace("<body>", "<body><p><a href=\"Http://X\">web</a> <a href=\"#P150\">jump</a> "
