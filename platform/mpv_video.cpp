@@ -102,11 +102,11 @@ constexpr Option player_options[] = {
     {"load-osd-console", "no", false},
     {"load-auto-profiles", "no", false},
     {"ytdl", "no", false},
-    // The video is one file of the tutorial folder, read through the descriptor it was
-    // opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
-    // chapters, reference files, archives), and no file beside it is looked for (subtitles,
-    // sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
-    // keep it from following the file anywhere else.
+// The video is one file of the tutorial folder, read through the descriptor it was
+// opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
+// chapters, reference files, archives), and no file beside it is looked for (subtitles,
+// sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
+// keep it from following the file anywhere else.
 #ifdef QUILLON_WITHOUT_VIDEO_RULE
     // A test build that leaves the video rule to the kernel's confinement alone.
     {"access-references", "yes", true},
@@ -418,8 +418,10 @@ QByteArray absolute_path(const std::string& file_name) {
 // What mpv is told to load: the descriptor of the judged file, which mpv closes when done
 // with it. An absolute name (the rule turned off) keeps mpv from reading it as a protocol or
 // an option.
-std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule,
-                                      QString& failure) {
+// The file handed to mpv is watched for being cut short while it is open.
+std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule, QString& failure,
+                                      VideoFileWatch& watch) {
+    watch = VideoFileWatch();
     if (rule == VideoFileRule::names_to_libmpv)
         return path;
     OpenedVideoFile opened = open_video_file(path);
@@ -429,6 +431,7 @@ std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule
             failure = video_refusal_sentence(*opened.refusal);
         return std::nullopt;
     }
+    watch = VideoFileWatch(opened.file.get());
     return "fdclose://" + QByteArray::number(opened.file.release());
 }
 
@@ -447,7 +450,7 @@ std::uint64_t MpvVideo::begin_preload(const std::string& path) {
         return 0;
     const QByteArray name = absolute_path(path);
     QString failure;
-    std::optional<QByteArray> target = load_target(name, file_rule_, failure);
+    std::optional<QByteArray> target = load_target(name, file_rule_, failure, watched_file_);
     if (!target)
         return 0;
     preloaded_path_ = name;
@@ -477,7 +480,7 @@ void MpvVideo::open() {
     change_open_state(OpenState::opening);
     qCDebug(video_log) << "opening" << path;
     QString failure;
-    const std::optional<QByteArray> target = load_target(path, file_rule_, failure);
+    const std::optional<QByteArray> target = load_target(path, file_rule_, failure, watched_file_);
     if (!target) {
         qCWarning(video_log).noquote()
             << "not opening" << QFile::decodeName(path) << ":" << failure;
@@ -1013,6 +1016,7 @@ void MpvVideo::note_frame_rendered() {
 // ---- The 50 ms tick ----
 
 void MpvVideo::tick() {
+    close_if_cut_short();
     finish_opening_after_scan();
     release_stuck_seek();
     raise_position_change();
@@ -1021,6 +1025,20 @@ void MpvVideo::tick() {
     raise_picture_size_change();
     if (!ticks_needed())
         tick_timer_.stop();
+}
+
+// A file cut short while open keeps its old index in mpv: seeks past the cut fail and leave
+// the position at the end the index promised, and play runs into the cut at any moment.
+// Whatever mpv makes of it, the video is closed, with a sentence that says why.
+void MpvVideo::close_if_cut_short() {
+    if (open_state_ != OpenState::open || !watched_file_.cut_short())
+        return;
+    qCWarning(video_log) << "the video file was cut short while open";
+    watched_file_ = VideoFileWatch();
+    if (!paused_)
+        set_pause(true);
+    command({"stop"}, reply_stop);
+    fail_opening(video_cut_short_sentence());
 }
 
 // Nothing that the tick reports can change until mpv says something or a command goes to
