@@ -102,11 +102,11 @@ constexpr Option player_options[] = {
     {"load-osd-console", "no", false},
     {"load-auto-profiles", "no", false},
     {"ytdl", "no", false},
-// The video is one file of the tutorial folder, read through the descriptor it was
-// opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
-// chapters, reference files, archives), and no file beside it is looked for (subtitles,
-// sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
-// keep it from following the file anywhere else.
+    // The video is one file of the tutorial folder, read through the descriptor it was
+    // opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
+    // chapters, reference files, archives), and no file beside it is looked for (subtitles,
+    // sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
+    // keep it from following the file anywhere else.
 #ifdef QUILLON_WITHOUT_VIDEO_RULE
     // A test build that leaves the video rule to the kernel's confinement alone.
     {"access-references", "yes", true},
@@ -417,8 +417,7 @@ QByteArray absolute_path(const std::string& file_name) {
 
 // What mpv is told to load: the descriptor of the judged file, which mpv closes when done
 // with it. An absolute name (the rule turned off) keeps mpv from reading it as a protocol or
-// an option.
-// The file handed to mpv is watched for being cut short while it is open.
+// an option. The file handed to mpv is watched for being cut short while it is open.
 std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule, QString& failure,
                                       VideoFileWatch& watch) {
     watch = VideoFileWatch();
