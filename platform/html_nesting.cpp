@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -473,6 +474,7 @@ LimitedNesting without_excess_nesting(const QByteArray& page, int max_open) {
     // Where the last paragraph written for a block taken out ends (-1: none yet): another
     // one right after it, with nothing shown between them, would only add an empty line.
     qsizetype paragraph_end = -1;
+    QSet<QByteArray> stood_in; // the anchors' stand-ins written so far
     qsizetype i = 0;
     while ((i = page.indexOf('<', i)) >= 0 && i + 1 < page.size()) {
         if (const qsizetype end = comment_end(page, i); end >= 0) {
@@ -493,7 +495,16 @@ LimitedNesting without_excess_nesting(const QByteArray& page, int max_open) {
                 result.first_cut_line = int(QByteArrayView(page).first(i).count('\n')) + 1;
             out += QByteArrayView(page).sliced(copied, i - copied);
             if (verdict.fate == Fate::anchor_only) {
-                out += anchor_alone(page, tag, verdict.html);
+                // One stand-in for each anchor: a page that repeats the same tag with the
+                // same id thousands of times over would otherwise leave as many elements
+                // at one place, where the first already serves (as in a browser).
+                const QByteArray stand_in = anchor_alone(page, tag, verdict.html);
+                if (stood_in.contains(stand_in)) {
+                    out += line_breaks_in(QByteArrayView(page).sliced(i, tag.end - i));
+                } else {
+                    stood_in.insert(stand_in);
+                    out += stand_in;
+                }
             } else {
                 // A block keeps its text apart from the text around it: a new paragraph,
                 // which the parser places beside the one open, not in it. (In SVG and

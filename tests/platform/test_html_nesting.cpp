@@ -88,7 +88,8 @@ TEST(HtmlNesting, TableChainsAreCutBelowACellAndBlocksTakenOutLeaveOneParagraph)
         ASSERT_GT(first_cut, 0);
         EXPECT_TRUE(cut.first(first_cut).endsWith("<td id=d>"))
             << cut.mid(first_cut - 40, 60).toStdString();
-        EXPECT_EQ(cut.count(" id="), page.count(" id="));
+        // The ids repeat: one stand-in each is left for the cut part.
+        EXPECT_EQ(cut.count("<span"), 3);
         EXPECT_EQ(text_of(cut), text_of(page));
     }
     const QByteArray page = QByteArray("<div><table><tr><td>").repeated(1000) + "text\n";
