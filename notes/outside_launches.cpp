@@ -6,6 +6,7 @@
 #include "platform/shell.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace quillon {
 
@@ -51,6 +52,10 @@ QString DesktopLaunchSeams::own_executable_path() const {
     return QCoreApplication::applicationFilePath();
 }
 
+bool DesktopLaunchSeams::program_folder_present() const {
+    return QFileInfo(program_folder()).isDir();
+}
+
 QString camplayer_confirmation_text() {
     return QStringLiteral("If the video image is not sharply defined, you may get a better display "
                           "by swapping to the basic Camtasia video player. The notes will be "
@@ -89,6 +94,15 @@ void show_help_page(LaunchSeams& seams) {
 }
 
 void restart_program(LaunchSeams& seams) {
+    if (!seams.program_folder_present()) {
+        seams.show_plain_message(error_message(
+            seams.program_folder(),
+            QStringLiteral("The tutorial folder is not there any more: it has been moved, renamed "
+                           "or removed. Start the tutorial again from where it is now.")));
+        seams.close_notes_window();
+        seams.close_player_window();
+        return;
+    }
     // The new copy plays the same tutorial folder; "--" keeps the folder from passing for an
     // option.
     seams.shell_open(seams.own_executable_path(),

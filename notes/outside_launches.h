@@ -21,6 +21,8 @@ struct LaunchSeams {
     virtual bool confirm(const QString& text) = 0; // true for OK
     virtual QString program_folder() const = 0;    // ends with "/"
     virtual QString own_executable_path() const = 0;
+    // Whether the program folder is still there under its name (not moved, renamed or removed).
+    virtual bool program_folder_present() const = 0;
     virtual void close_notes_window() = 0;
     virtual void close_player_window() = 0;
     virtual void minimise_application() = 0;
@@ -35,6 +37,7 @@ public:
     void show_plain_message(const QString& text) override;
     bool confirm(const QString& text) override;
     QString own_executable_path() const override;
+    bool program_folder_present() const override;
 };
 
 // The question asked before the swap to the Camtasia player.
@@ -48,7 +51,9 @@ void run_codec_installer(LaunchSeams& seams);
 void open_notes_in_browser(LaunchSeams& seams);
 void show_help_page(LaunchSeams& seams);
 // Starts a new copy of the program on the same tutorial folder, then closes both windows
-// whether it started or not.
+// whether it started or not. A folder that is no longer there under its name (moved,
+// renamed or removed while the program ran) is reported in a box first, as the new copy
+// would find nothing to play.
 void restart_program(LaunchSeams& seams);
 // After the user's OK: the Camtasia player with the video, the notes in the web browser,
 // then the application is minimised. Stops at the first failure with its message.

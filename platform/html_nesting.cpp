@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -251,9 +252,21 @@ private:
     size_t depth() const { return blocks_.size() + formatting_count_; }
 
     Fate fate_when_opened(const Tag& tag) const {
-        if (depth() < max_open_)
+        if (depth() + room_inside(tag.name) <= max_open_)
             return Fate::kept;
         return tag.names_anchor ? Fate::anchor_only : Fate::taken_out;
+    }
+
+    // The depth an element needs for itself and what holds content in it. A table or a row
+    // kept with no room for a cell would hold what is taken out of it directly, and the
+    // parser moves each piece of that out in front of the table, at a cost that grows with
+    // all that is open.
+    static size_t room_inside(const QByteArray& name) {
+        if (name == "table")
+            return 3;
+        if (name == "tr")
+            return 2;
+        return 1;
     }
 
     static Fate fate_of(bool taken_out) { return taken_out ? Fate::taken_out : Fate::kept; }
@@ -442,6 +455,15 @@ QByteArray anchor_alone(const QByteArray& page, const Tag& tag, bool html) {
     return "<" + name + attributes.toByteArray() + "></" + name + ">";
 }
 
+// Whether out holds nothing but blanks and line breaks from from on.
+bool blank_from(const QByteArray& out, qsizetype from) {
+    for (qsizetype i = from; i < out.size(); ++i) {
+        if (!is_space(out[i]))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 LimitedNesting without_excess_nesting(const QByteArray& page, int max_open) {
@@ -449,6 +471,10 @@ LimitedNesting without_excess_nesting(const QByteArray& page, int max_open) {
     LimitedNesting result;
     QByteArray& out = result.page;
     qsizetype copied = 0; // page[0, copied) is in out
+    // Where the last paragraph written for a block taken out ends (-1: none yet): another
+    // one right after it, with nothing shown between them, would only add an empty line.
+    qsizetype paragraph_end = -1;
+    QSet<QByteArray> stood_in; // the anchors' stand-ins written so far
     qsizetype i = 0;
     while ((i = page.indexOf('<', i)) >= 0 && i + 1 < page.size()) {
         if (const qsizetype end = comment_end(page, i); end >= 0) {
@@ -469,13 +495,25 @@ LimitedNesting without_excess_nesting(const QByteArray& page, int max_open) {
                 result.first_cut_line = int(QByteArrayView(page).first(i).count('\n')) + 1;
             out += QByteArrayView(page).sliced(copied, i - copied);
             if (verdict.fate == Fate::anchor_only) {
-                out += anchor_alone(page, tag, verdict.html);
+                // One stand-in for each anchor: a page that repeats the same tag with the
+                // same id thousands of times over would otherwise leave as many elements
+                // at one place, where the first already serves (as in a browser).
+                const QByteArray stand_in = anchor_alone(page, tag, verdict.html);
+                if (stood_in.contains(stand_in)) {
+                    out += line_breaks_in(QByteArrayView(page).sliced(i, tag.end - i));
+                } else {
+                    stood_in.insert(stand_in);
+                    out += stand_in;
+                }
             } else {
                 // A block keeps its text apart from the text around it: a new paragraph,
                 // which the parser places beside the one open, not in it. (In SVG and
                 // MathML, a paragraph would end the picture.)
-                if (verdict.html && !is_formatting(tag.name))
+                if (verdict.html && !is_formatting(tag.name) &&
+                    (paragraph_end < 0 || !blank_from(out, paragraph_end))) {
                     out += "<p>";
+                    paragraph_end = out.size();
+                }
                 out += line_breaks_in(QByteArrayView(page).sliced(i, tag.end - i));
             }
             copied = tag.end;

@@ -430,9 +430,10 @@ QByteArray absolute_path(const std::string& file_name) {
 
 // What mpv is told to load: the descriptor of the judged file, which mpv closes when done
 // with it. An absolute name (the rule turned off) keeps mpv from reading it as a protocol or
-// an option.
-std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule,
-                                      QString& failure) {
+// an option. The file handed to mpv is watched for being cut short while it is open.
+std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule, QString& failure,
+                                      VideoFileWatch& watch) {
+    watch = VideoFileWatch();
     if (rule == VideoFileRule::names_to_libmpv)
         return path;
     OpenedVideoFile opened = open_video_file(path);
@@ -442,6 +443,7 @@ std::optional<QByteArray> load_target(const QByteArray& path, VideoFileRule rule
             failure = video_refusal_sentence(*opened.refusal);
         return std::nullopt;
     }
+    watch = VideoFileWatch(opened.file.get());
     return "fdclose://" + QByteArray::number(opened.file.release());
 }
 
@@ -460,7 +462,7 @@ std::uint64_t MpvVideo::begin_preload(const std::string& path) {
         return 0;
     const QByteArray name = absolute_path(path);
     QString failure;
-    std::optional<QByteArray> target = load_target(name, file_rule_, failure);
+    std::optional<QByteArray> target = load_target(name, file_rule_, failure, watched_file_);
     if (!target)
         return 0;
     preloaded_path_ = name;
@@ -490,7 +492,7 @@ void MpvVideo::open() {
     change_open_state(OpenState::opening);
     qCDebug(video_log) << "opening" << path;
     QString failure;
-    const std::optional<QByteArray> target = load_target(path, file_rule_, failure);
+    const std::optional<QByteArray> target = load_target(path, file_rule_, failure, watched_file_);
     if (!target) {
         qCWarning(video_log).noquote()
             << "not opening" << QFile::decodeName(path) << ":" << failure;
@@ -1027,6 +1029,7 @@ void MpvVideo::note_frame_rendered() {
 // ---- The 50 ms tick ----
 
 void MpvVideo::tick() {
+    close_if_cut_short();
     finish_opening_after_scan();
     release_stuck_seek();
     raise_position_change();
@@ -1035,6 +1038,20 @@ void MpvVideo::tick() {
     raise_picture_size_change();
     if (!ticks_needed())
         tick_timer_.stop();
+}
+
+// A file cut short while open keeps its old index in mpv: seeks past the cut fail and leave
+// the position at the end the index promised, and play runs into the cut at any moment.
+// Whatever mpv makes of it, the video is closed, with a sentence that says why.
+void MpvVideo::close_if_cut_short() {
+    if (open_state_ != OpenState::open || !watched_file_.cut_short())
+        return;
+    qCWarning(video_log) << "the video file was cut short while open";
+    watched_file_ = VideoFileWatch();
+    if (!paused_)
+        set_pause(true);
+    command({"stop"}, reply_stop);
+    fail_opening(video_cut_short_sentence());
 }
 
 // Nothing that the tick reports can change until mpv says something or a command goes to

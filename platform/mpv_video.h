@@ -9,6 +9,7 @@
 
 #include "platform/frame_timeline.h"
 #include "platform/video_component.h"
+#include "platform/video_file.h"
 #include "platform/video_unavailable.h"
 
 #include <QByteArray>
@@ -189,6 +190,7 @@ private:
     void note_frame_rendered();
 
     void tick();
+    void close_if_cut_short();
     void picture_pressed(const QMouseEvent& event);
     void keep_ticking();
     bool ticks_needed() const;
@@ -251,6 +253,8 @@ private:
 #else
     VideoFileRule file_rule_ = VideoFileRule::judged_descriptor;
 #endif
+    // The file of the latest load, watched for being cut short while open.
+    VideoFileWatch watched_file_;
     // Why the latest open ended closed, for the user; empty when it did not or says nothing.
     std::string open_failure_;
     // mpv gave the latest load no playlist entry.

@@ -118,4 +118,25 @@ QString video_refusal_sentence(VideoFileRefusal refusal) {
     return {};
 }
 
+VideoFileWatch::VideoFileWatch(int fd) {
+    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    struct stat status {};
+    if (!copy.valid() || ::fstat(copy.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    file_ = std::move(copy);
+    size_ = static_cast<long long>(status.st_size);
+}
+
+bool VideoFileWatch::cut_short() const {
+    struct stat status {};
+    return file_.valid() && ::fstat(file_.get(), &status) == 0 &&
+           static_cast<long long>(status.st_size) < size_;
+}
+
+QString video_cut_short_sentence() {
+    return QStringLiteral(
+        "The video file was cut short while it was open: the pictures after the cut are gone "
+        "and it is no longer played. Start the tutorial again to play what is left of it.");
+}
+
 } // namespace quillon

@@ -56,4 +56,27 @@ OpenedVideoFile open_video_file(const QByteArray& path);
 // The sentence that tells the user why the video is not played.
 QString video_refusal_sentence(VideoFileRefusal refusal);
 
+// An opened video file watched for losing bytes while it is played: a copy written over it,
+// an editor that shortens it in place or a full disk leave an index that promises pictures
+// the file no longer holds. It keeps a descriptor of its own for the same open file (so
+// the player's reads are not disturbed) and the size the file had when it was watched first.
+class VideoFileWatch {
+public:
+    VideoFileWatch() = default;
+    // Watches the file open at fd (which stays the caller's); watches nothing when fd cannot
+    // be duplicated or is no regular file.
+    explicit VideoFileWatch(int fd);
+
+    bool watching() const { return file_.valid(); }
+    // Whether the file is now shorter than when the watch began (false when not watching).
+    bool cut_short() const;
+
+private:
+    UniqueFd file_;
+    long long size_ = 0;
+};
+
+// The sentence that tells the user that the video was cut short while it was open.
+QString video_cut_short_sentence();
+
 } // namespace quillon

@@ -41,7 +41,13 @@ void EventSync::play_state_change(PlayState new_state) {
     }
     controller_.clear_next_stop();
     view_.set_status_playing_colour(false);
-    write_captions(false, controller_.current_frame());
+    // A video closed while it played (its file was cut short) stands at no frame.
+    if (controller_.video_open()) {
+        write_captions(false, controller_.current_frame());
+    } else {
+        view_.set_player_caption(player_caption_initial);
+        notes_.set_notes_caption(notes_caption_initial);
+    }
     notes_.set_notes_window_visible(mode != NotesVisibilityMode::stay_hidden);
 }
 

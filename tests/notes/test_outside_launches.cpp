@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/shell.h"
 
+#include <QDir>
 #include <QSet>
 #include <QStringList>
 #include <functional>
@@ -34,6 +35,7 @@ public:
     RecordingSeams(QSet<QString> openable, bool answer) : openable_(openable), answer_(answer) {}
     QStringList calls;
     QString confirmation;
+    bool folder_present = true;
 
     bool shell_open(const QString& target, const QString& parameters) override {
         calls << "shell " + target + (parameters.isEmpty() ? QString() : " | " + parameters);
@@ -51,6 +53,7 @@ public:
     }
     QString program_folder() const override { return folder; }
     QString own_executable_path() const override { return own_executable; }
+    bool program_folder_present() const override { return folder_present; }
     void close_notes_window() override { calls << "close notes"; }
     void close_player_window() override { calls << "close player"; }
     void minimise_application() override { calls << "minimise"; }
@@ -121,6 +124,17 @@ TEST(OutsideLaunches, TakeTheirStepsAndShowTheirMessages) {
         c.launch(seams);
         EXPECT_EQ(seams.calls, c.calls) << c.name;
     }
+}
+
+TEST(OutsideLaunches, RestartOfAFolderThatIsNoLongerThereSaysSoAndStartsNothing) {
+    RecordingSeams seams({own_executable}, true);
+    seams.folder_present = false;
+    restart_program(seams);
+    EXPECT_EQ(seams.calls,
+              (QStringList{"message ERROR\r\r/tutorial folder/\r\rThe tutorial folder is not "
+                           "there any more: it has been moved, renamed or removed. Start the "
+                           "tutorial again from where it is now.",
+                           "close notes", "close player"}));
 }
 
 TEST(OutsideLaunches, AskBeforeTheSwapWithTheFourParagraphs) {
@@ -310,6 +324,23 @@ TEST_P(DesktopLaunchTest, RestartStartsANewCopyOnTheSameFolderAndClosesBothWindo
     QFile::remove(seams.own_executable);
     restart_program(seams);
     EXPECT_EQ(calls, (QStringList{"close notes", "close player"}));
+    EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
+}
+
+TEST_P(DesktopLaunchTest, RestartAfterTheFolderWasRenamedSaysSoInABoxAndStartsNothing) {
+    seams.own_executable = desktop.folder() + "quillon video";
+    desktop.write_recording_program(seams.own_executable);
+    const QString folder = desktop.folder();
+    const QString renamed = folder.chopped(1) + " (renamed)";
+    ASSERT_TRUE(QDir().rename(folder, renamed));
+    restart_program(seams);
+    ASSERT_TRUE(QDir().rename(renamed, folder));
+    ASSERT_EQ(calls.size(), 3) << calls.join('\n').toStdString();
+    EXPECT_TRUE(calls[0].startsWith("message ERROR\r\r" + folder +
+                                    "\r\rThe tutorial folder is "
+                                    "not there any more"))
+        << calls[0].toStdString();
+    EXPECT_EQ(calls.mid(1), (QStringList{"close notes", "close player"}));
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 }
 

@@ -74,6 +74,30 @@ TEST(HtmlNesting, DeepPagesAreCutToTheLimitKeepingAnchorsAndText) {
     }
 }
 
+// The innermost element of a table chain cut at the limit is a cell, wherever the limit
+// falls: what is taken out of the chain then stays in that cell, and is not moved piece by
+// piece in front of the table (slow at depth). Blocks taken out one right after the other
+// leave one paragraph, not an empty line each.
+TEST(HtmlNesting, TableChainsAreCutBelowACellAndBlocksTakenOutLeaveOneParagraph) {
+    for (const int max_open : {limit, limit + 1, limit + 2}) {
+        SCOPED_TRACE(max_open);
+        const QByteArray page = QByteArray("<table id=t><tr id=r><td id=d>").repeated(1000) +
+                                "text" + QByteArray("</td></tr></table>").repeated(1000);
+        const QByteArray cut = without_excess_nesting(page, max_open).page;
+        const qsizetype first_cut = cut.indexOf("<span");
+        ASSERT_GT(first_cut, 0);
+        EXPECT_TRUE(cut.first(first_cut).endsWith("<td id=d>"))
+            << cut.mid(first_cut - 40, 60).toStdString();
+        // The ids repeat: one stand-in each is left for the cut part.
+        EXPECT_EQ(cut.count("<span"), 3);
+        EXPECT_EQ(text_of(cut), text_of(page));
+    }
+    const QByteArray page = QByteArray("<div><table><tr><td>").repeated(1000) + "text\n";
+    const QByteArray cut = without_excess_nesting(page, limit).page;
+    EXPECT_EQ(cut.count("<p>"), 1) << cut.right(200).toStdString();
+    EXPECT_EQ(text_of(cut), text_of(page));
+}
+
 // Tags that close as they should, or that close themselves (paragraphs, list items, cells,
 // links), never add up: such pages come back as they are.
 TEST(HtmlNesting, PagesWithinTheLimitStayAsTheyAre) {

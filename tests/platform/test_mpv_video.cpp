@@ -6,6 +6,7 @@
 
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
+#include "platform/video_file.h"
 #include "support/event_loop.h"
 #include "support/frame_code.h"
 #include "support/local_listener.h"
@@ -575,6 +576,40 @@ TEST(MpvVideo, PlaysToTheEndStaysOnTheLastFrameAndPlayStartsAgain) {
     ASSERT_TRUE(wait_until([&] { return v.last_play_state() == PlayState::playing; }));
     ASSERT_TRUE(wait_until([&] { return v.video.current_frame() < 10; }));
     EXPECT_EQ(v.video.play_state(), PlayState::playing);
+}
+
+// A file cut short while it plays (or while it stands paused, then a seek goes past the cut)
+// is closed with a sentence that says so: nothing stays playing, and no seek lands on a
+// frame the file no longer holds.
+TEST(MpvVideo, AFileCutShortWhileOpenIsClosedWithASentenceThatSaysSo) {
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "while playing" : "while paused");
+        const QString path = scratch_dir() + "/cut-while-open.avi";
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(QString::fromStdString(test_video("intra.avi")), path));
+        VideoUnderTest v;
+        v.open(path.toStdString());
+        if (playing) {
+            v.video.play();
+            ASSERT_TRUE(wait_until([&] { return v.video.current_frame() >= 5; }));
+        }
+        ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 150000), 0);
+        if (!playing)
+            v.video.seek_to_frame(250);
+        ASSERT_TRUE(wait_until([&] { return v.last_open_state() == OpenState::closed; }))
+            << "the video stayed open at frame " << v.video.current_frame() << " of "
+            << v.video.frame_count();
+        EXPECT_EQ(v.video.open_failure(), video_cut_short_sentence().toStdString());
+        EXPECT_NE(v.video.play_state(), PlayState::playing);
+        if (playing) {
+            EXPECT_EQ(v.last_play_state(), PlayState::stopped);
+        }
+        for (const Event& event : v.events)
+            EXPECT_FALSE(event.kind == Event::position && event.new_value >= 20)
+                << "a position past the cut was reported: frame " << event.new_value;
+        run_for(300);
+        EXPECT_EQ(v.video.open_state(), OpenState::closed);
+    }
 }
 
 TEST(MpvVideo, LeftClickOnThePicturePlaysAndPausesEveryPressIsPassedOn) {

@@ -10,7 +10,7 @@ set_tests_properties(program_broken_videos PROPERTIES FIXTURES_SETUP broken_vide
 
 if(TEST program_broken_media)
     set_tests_properties(program_broken_media PROPERTIES
-        FIXTURES_REQUIRED broken_videos
+        FIXTURES_REQUIRED "broken_videos;test_videos"
         TIMEOUT 900
         LABELS program)
 endif()

@@ -158,6 +158,33 @@ TEST_P(BrokenMedia, NoCrashSensibleCaptionNotesAndMenuWorkAndItClosesCleanly) {
                             << program->log().toStdString();
 }
 
+using VideoCutWhileOpen = ProgramTest;
+
+// A video file cut short while it plays: the player does not stay "playing" on the last
+// picture before the cut, nor stands at frames the file no longer holds; a box says what
+// happened, and the program goes on and closes cleanly.
+TEST_F(VideoCutWhileOpen, IsReportedInABoxAndNothingStaysPlaying) {
+    const auto folder = make_tutorial(intra_video.name, notes);
+    const auto program = start_open(*folder);
+    ASSERT_TRUE(program);
+    program->key(QStringLiteral("space"));
+    ASSERT_TRUE(
+        program->wait_for_caption([](const QString& text) { return text == playing_caption; }, 10s)
+            .second);
+    ASSERT_TRUE(QFile::resize(folder->path() + QStringLiteral("video_video.avi"), 150000));
+    expect_and_close_message_box(display());
+    const auto [caption, settled] =
+        program->wait_for_caption([](const QString& text) { return text == player_caption; }, 10s);
+    EXPECT_TRUE(settled) << context(*program);
+    program->focus();
+    program->key(QStringLiteral("End"));
+    QThread::msleep(500);
+    EXPECT_EQ(program->caption(), player_caption);
+    ASSERT_TRUE(program->running()) << program->log().toStdString();
+    ASSERT_TRUE(program->close_window());
+    EXPECT_EQ(program->wait_for_exit(30s), 0) << program->log().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Videos, BrokenMedia, ::testing::ValuesIn(broken_videos),
                          [](const ::testing::TestParamInfo<BrokenVideo>& info) {
                              std::string name = info.param.file;
