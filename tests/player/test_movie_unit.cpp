@@ -383,10 +383,15 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     ASSERT_FALSE(box.horizontalScrollBar()->isVisible());
     ASSERT_FALSE(box.verticalScrollBar()->isVisible());
 
-    video.script_picture_size(1280, 720);
+    // Larger than the screen has room for: the window grows as far as it can, and the scroll
+    // bars show the rest.
+    const QRect work_area = form->screen()->availableGeometry();
+    const QSize picture = work_area.size() + QSize(400, 300);
+    video.script_picture_size(picture.width(), picture.height());
     video.tick();
     QApplication::processEvents();
-    EXPECT_EQ(form->active_movie().size(), QSize(1280, 720));
+    EXPECT_EQ(form->active_movie().size(), picture);
+    EXPECT_EQ(form->frameGeometry().height(), work_area.height() - 8);
     QScrollBar& across = *box.horizontalScrollBar();
     QScrollBar& down = *box.verticalScrollBar();
     ASSERT_TRUE(across.isVisible());
@@ -395,7 +400,8 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     down.setValue(down.maximum());
     QApplication::processEvents();
     QWidget& viewport = *box.viewport();
-    const QPoint last_pixel = form->active_movie().mapTo(&viewport, QPoint(1279, 719));
+    const QPoint last_pixel =
+        form->active_movie().mapTo(&viewport, QPoint(picture.width() - 1, picture.height() - 1));
     EXPECT_EQ(last_pixel, QPoint(viewport.width() - 1, viewport.height() - 1));
 
     // The notes window follows the shorter box and stays clear of both scroll bars.
@@ -411,6 +417,27 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &right);
     EXPECT_EQ(video.seeks.back(), 1u);
+}
+
+// A picture taller than the designed panel, for which the screen has room: the window grows
+// to show all its rows, without a vertical scroll bar (the offscreen screen is narrower than
+// the panel, which keeps its horizontal bar), and the notes window follows the taller box.
+TEST_F(PlayerWindow, PictureTheScreenHasRoomForGrowsTheWindowInsteadOfScrollBars) {
+    open();
+    const QRect work_area = form->screen()->availableGeometry();
+    const QSize picture(640, work_area.height() - 8 - 54 - 60);
+    ASSERT_GT(picture.height(), 620) << "the offscreen screen is too small for this test";
+    video.script_picture_size(picture.width(), picture.height());
+    video.tick();
+    QApplication::processEvents();
+    QScrollArea& box = form->movie_scrollbox();
+    EXPECT_FALSE(box.verticalScrollBar()->isVisible());
+    const int bar =
+        box.horizontalScrollBar()->isVisible() ? box.horizontalScrollBar()->height() : 0;
+    EXPECT_EQ(form->height(), picture.height() + 54 + bar);
+    EXPECT_EQ(box.viewport()->height(), picture.height());
+    EXPECT_EQ(notes->height(), picture.height() - 16);
+    EXPECT_LE(notes->geometry().bottom(), box.viewport()->geometry().bottom());
 }
 
 // The video reports its position several times a second while it plays: only what looks
