@@ -436,9 +436,8 @@ void Tmovie_form::active_moviePositionChange() {
 void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
     picture_size_ = QSize(width, height);
     const PanelSize panel = video_panel_size(width, height);
-    if (active_movie_->size() == QSize(panel.width, panel.height))
-        return;
-    active_movie_->setFixedSize(panel.width, panel.height);
+    if (active_movie_->size() != QSize(panel.width, panel.height))
+        active_movie_->setFixedSize(panel.width, panel.height);
     // A picture that the box shows only in part makes the window grow where the screen has
     // room; otherwise the scroll bars come or go with the panel, and the video box's client
     // height with them.
