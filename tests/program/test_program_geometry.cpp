@@ -116,6 +116,8 @@ TEST_F(ProgramGeometry, NotesWindowKeepsClearOfTheVerticalScrollBar) {
     const auto folder = make_tutorial(large_video.name, {"00000_0", "00010_0"});
     const auto program = start_on_screen({1400, 768}, QStringLiteral("1"), *folder);
     ASSERT_TRUE(program);
+    // The window grows as far as the screen allows once the picture's size is known.
+    wait_until([&] { return program->window_size().height() == 768 - 8; }, 5s);
     const QSize client = program->window_size();
     const int box_height = client.height() - 54;
     ASSERT_LT(box_height, 720) << "the screen has room for the whole picture";
