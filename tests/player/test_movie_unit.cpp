@@ -10,6 +10,7 @@
 #include "player/position_slider.h"
 #include "player/slider_mapping.h"
 #include "player/transport_button.h"
+#include "support/event_loop.h"
 #include "support/scripted_video.h"
 #include "support/tutorial_folder.h"
 
@@ -19,11 +20,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -438,6 +441,28 @@ TEST_F(PlayerWindow, PictureTheScreenHasRoomForGrowsTheWindowInsteadOfScrollBars
     EXPECT_EQ(box.viewport()->height(), picture.height());
     EXPECT_EQ(notes->height(), picture.height() - 16);
     EXPECT_LE(notes->geometry().bottom(), box.viewport()->geometry().bottom());
+}
+
+// A window that goes to a screen of another size is placed and laid out again for it: 4
+// pixels in from that screen's left, as wide as its work area less 8, the notes window
+// keeping its distance from the right edge.
+TEST_F(PlayerWindow, WindowMovedToAnotherScreenIsPlacedAgainForIt) {
+    open();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "the test runs on two offscreen screens (screens.cmake)";
+    QScreen* second = screens[1];
+    ASSERT_NE(form->screen(), second);
+    const QRect area = second->availableGeometry();
+    ASSERT_NE(area.width(), form->screen()->availableGeometry().width());
+    const int notes_gap = form->width() - (notes->x() + notes->width());
+    form->windowHandle()->setScreen(second);
+    EXPECT_TRUE(quillon::testing::wait_until(
+        [&] { return form->frameGeometry().width() == area.width() - 8; }, 2000))
+        << "outer width " << form->frameGeometry().width();
+    EXPECT_EQ(form->frameGeometry().left(), area.left() + 4);
+    EXPECT_EQ(form->height(), 674);
+    EXPECT_EQ(form->movie_scrollbox().width(), form->width());
+    EXPECT_EQ(notes->x() + notes->width(), form->width() - notes_gap);
 }
 
 // The video reports its position several times a second while it plays: only what looks
