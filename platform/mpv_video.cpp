@@ -103,11 +103,11 @@ constexpr Option player_options[] = {
     {"load-osd-console", "no", false},
     {"load-auto-profiles", "no", false},
     {"ytdl", "no", false},
-    // The video is one file of the tutorial folder, read through the descriptor it was
-    // opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
-    // chapters, reference files, archives), and no file beside it is looked for (subtitles,
-    // sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
-    // keep it from following the file anywhere else.
+// The video is one file of the tutorial folder, read through the descriptor it was
+// opened with: nothing it names is opened (playlists, EDL files, HLS lists, ordered
+// chapters, reference files, archives), and no file beside it is looked for (subtitles,
+// sound tracks, cover pictures named like it). Should a name ever reach mpv, these still
+// keep it from following the file anywhere else.
 #ifdef QUILLON_WITHOUT_VIDEO_RULE
     // A test build that leaves the video rule to the kernel's confinement alone.
     {"access-references", "yes", true},
@@ -975,9 +975,9 @@ void MpvVideo::ensure_picture_buffer(int width, int height) {
 void MpvVideo::render_picture() {
     if (!render_)
         return;
-    int block_for_target_time = 0;
     if (video_width_ <= 0 || video_height_ <= 0) {
         // No size yet: let mpv consume the frame; it is drawn once the size arrives.
+        int block_for_target_time = 0;
         int skip = 1;
         mpv_render_param params[] = {
             {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
@@ -987,16 +987,41 @@ void MpvVideo::render_picture() {
         mpv_library().render_context_render(render_.get(), params);
         return;
     }
-    ensure_picture_buffer(video_width_, video_height_);
-    int size[] = {video_width_, video_height_};
+    if (!draw_picture())
+        return;
+    note_frame_rendered();
+    if (std::exchange(first_frame_pending_, false))
+        qCDebug(video_log) << "first frame rendered";
+    update(shown_picture_rect());
+    drawn_frame_unreported_ = true;
+    report_drawn_frame();
+    emit picture_rendered();
+}
+
+// The picture in the screen's own pixels: at a whole-number scale mpv draws it at its own
+// size and the paint repeats each pixel exactly; at a fractional scale mpv's scaler draws it
+// at the size it takes on the screen, so that every column of the recording comes out
+// equally wide.
+QSize MpvVideo::rendered_picture_size() const {
+    const qreal ratio = devicePixelRatioF();
+    if (std::abs(ratio - std::round(ratio)) < 0.01)
+        return {video_width_, video_height_};
+    return {int(std::lround(video_width_ * ratio)), int(std::lround(video_height_ * ratio))};
+}
+
+bool MpvVideo::draw_picture() {
+    const QSize size = rendered_picture_size();
+    ensure_picture_buffer(size.width(), size.height());
+    int mpv_size[] = {size.width(), size.height()};
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
     char format[] = "bgr0";
 #else
     char format[] = "0rgb";
 #endif
     std::size_t stride = stride_;
+    int block_for_target_time = 0;
     mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},
+        {MPV_RENDER_PARAM_SW_SIZE, mpv_size},
         {MPV_RENDER_PARAM_SW_FORMAT, format},
         {MPV_RENDER_PARAM_SW_STRIDE, &stride},
         {MPV_RENDER_PARAM_SW_POINTER, buffer_.get()},
@@ -1004,15 +1029,21 @@ void MpvVideo::render_picture() {
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     if (mpv_library().render_context_render(render_.get(), params) < 0)
+        return false;
+    make_opaque(buffer_.get(), stride_, size.width(), size.height());
+    // Drawn at the screen's size, the image stands for the picture's own size in the layout.
+    picture_.setDevicePixelRatio(size.width() == video_width_ ? 1.0 : devicePixelRatioF());
+    return true;
+}
+
+// After a change of scale (the window went to another screen) the picture is drawn again at
+// the new size: the same frame, so nothing is reported for it.
+void MpvVideo::redraw_for_scale() {
+    if (!render_ || picture_.isNull() || video_width_ <= 0 || video_height_ <= 0 ||
+        picture_.size() == rendered_picture_size())
         return;
-    make_opaque(buffer_.get(), stride_, video_width_, video_height_);
-    note_frame_rendered();
-    if (std::exchange(first_frame_pending_, false))
-        qCDebug(video_log) << "first frame rendered";
-    update(QRect(QPoint(0, 0), picture_.size()));
-    drawn_frame_unreported_ = true;
-    report_drawn_frame();
-    emit picture_rendered();
+    if (draw_picture())
+        update();
 }
 
 void MpvVideo::note_frame_rendered() {
@@ -1193,10 +1224,14 @@ void MpvVideo::raise_picture_size_change() {
 
 // ---- The panel ----
 
-// Only what was exposed is painted: the picture 1:1 in the screen's own format (a plain copy
-// into the window), and black around it, so that no pixel is written twice.
+// Only what was exposed is painted: the picture in the screen's own format (a plain copy
+// into the window at its own scale), and black around it, so that no pixel is written twice.
 void MpvVideo::paintEvent(QPaintEvent* event) {
     report_errors([this, event] {
+        if (!picture_.isNull() && picture_.size() != rendered_picture_size())
+            QMetaObject::invokeMethod(
+                this, [this] { report_errors([this] { redraw_for_scale(); }); },
+                Qt::QueuedConnection);
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         const QRect shown = shown_picture_rect();
@@ -1205,7 +1240,13 @@ void MpvVideo::paintEvent(QPaintEvent* event) {
         const QRect exposed = shown.intersected(event->rect());
         if (exposed.isEmpty())
             return;
-        painter.drawImage(exposed.topLeft(), picture_, exposed);
+        if (picture_.devicePixelRatio() == 1.0) {
+            painter.drawImage(exposed.topLeft(), picture_, exposed);
+        } else {
+            // Drawn at the screen's size: one image pixel to one screen pixel.
+            painter.setClipRect(exposed);
+            painter.drawImage(QPoint(0, 0), picture_);
+        }
         if (std::exchange(first_picture_unshown_, false)) {
             qCDebug(video_log) << "first picture shown";
             emit first_picture_shown();
@@ -1216,11 +1257,12 @@ void MpvVideo::paintEvent(QPaintEvent* event) {
 QRect MpvVideo::shown_picture_rect() const {
     if (picture_.isNull() || open_state_ != OpenState::open)
         return {};
-    return QRect(QPoint(0, 0), picture_.size());
+    return QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize());
 }
 
 bool MpvVideo::picture_contains(QPoint point) const {
-    return !picture_.isNull() && QRect(QPoint(0, 0), picture_.size()).contains(point);
+    return !picture_.isNull() &&
+           QRect(QPoint(0, 0), picture_.deviceIndependentSize().toSize()).contains(point);
 }
 
 void MpvVideo::mousePressEvent(QMouseEvent* event) {

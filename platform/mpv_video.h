@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -186,6 +187,9 @@ private:
 
     void render_update();
     void render_picture();
+    QSize rendered_picture_size() const;
+    bool draw_picture();
+    void redraw_for_scale();
     void ensure_picture_buffer(int width, int height);
     void note_frame_rendered();
 

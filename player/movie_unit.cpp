@@ -25,6 +25,7 @@
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <exception>
 
@@ -261,12 +262,15 @@ void Tmovie_form::create_buttons() {
 
 // The frame a window manager puts around the window is known only once the window is
 // shown and managed (before that it measures 0); follow_window_frame places the window
-// again then.
+// again then. The window goes into the work area of its screen (what panels and docks leave
+// free), and grows there for a picture that the placed size would show only in part.
 void Tmovie_form::place_on_screen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const QScreen* target = screen();
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
         return;
-    const QRect area = screen->geometry();
+    const QRect area = target->availableGeometry();
     placed_frame_ = window_frame();
     const int frame_height = placed_frame_.top() + placed_frame_.bottom();
     const int frame_width = placed_frame_.left() + placed_frame_.right();
@@ -277,9 +281,38 @@ void Tmovie_form::place_on_screen() {
         client_height = *placement.client_height;
     else if (placement.outer_height)
         client_height = *placement.outer_height - frame_height;
-    resize(placement.outer_width - frame_width, client_height);
-    move(area.left() + placement.left, area.top() + placement.top.value_or(y()));
+    const int client_width = placement.outer_width - frame_width;
+    std::optional<int> top = placement.top;
+    const std::optional<int> grown = client_height_for_whole_picture(
+        {area.height(), frame_height, client_width, client_height, picture_size_.width(),
+         picture_size_.height(), style()->pixelMetric(QStyle::PM_ScrollBarExtent)});
+    if (grown) {
+        client_height = *grown;
+        top = grown_window_top(area.height(), client_height + frame_height);
+    }
+    resize(client_width, client_height);
+    move(area.left() + placement.left, top ? area.top() + *top : y());
     layout_.apply(size());
+}
+
+// A window that moved to another screen (another size, another scale) is placed and laid
+// out again for it; a maximised or full-screen window is left to the windowing system.
+void Tmovie_form::follow_screen_changes() {
+    if (screen_followed_ || !windowHandle())
+        return;
+    screen_followed_ = true;
+    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { report_errors([this] { place_on_new_screen(); }); },
+            Qt::QueuedConnection);
+    });
+}
+
+void Tmovie_form::place_on_new_screen() {
+    if ((windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
+        return;
+    place_on_screen();
+    FormResize();
 }
 
 QMargins Tmovie_form::window_frame() const {
@@ -412,11 +445,19 @@ void Tmovie_form::active_moviePositionChange() {
 }
 
 void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
+    picture_size_ = QSize(width, height);
     const PanelSize panel = video_panel_size(width, height);
-    if (active_movie_->size() == QSize(panel.width, panel.height))
-        return;
-    active_movie_->setFixedSize(panel.width, panel.height);
-    // The scroll bars come or go with the panel, and the video box's client height with them.
+    if (active_movie_->size() != QSize(panel.width, panel.height))
+        active_movie_->setFixedSize(panel.width, panel.height);
+    // A picture that the box shows only in part makes the window grow where the screen has
+    // room; otherwise the scroll bars come or go with the panel, and the video box's client
+    // height with them.
+    if ((windowState() & ~Qt::WindowActive) == Qt::WindowNoState &&
+        client_height_for_whole_picture({screen() ? screen()->availableGeometry().height() : 0,
+                                         window_frame().top() + window_frame().bottom(),
+                                         this->width(), this->height(), width, height,
+                                         style()->pixelMetric(QStyle::PM_ScrollBarExtent)}))
+        place_on_screen();
     FormResize();
 }
 
@@ -442,6 +483,8 @@ void Tmovie_form::park_focus() {
 
 bool Tmovie_form::event(QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show)
+        follow_screen_changes();
     if (!frame_followed_ && (type == QEvent::Move || type == QEvent::Resize ||
                              type == QEvent::WindowActivate || type == QEvent::Show))
         QMetaObject::invokeMethod(
@@ -476,8 +519,9 @@ void Tmovie_form::FormResize() {
         return;
     const NotesGeometry current{notes_window_->x(), notes_window_->width(),
                                 notes_window_->height()};
-    const auto geometry = notes_geometry_after_resize(state_.windows_ready,
-                                                      scrollbox_client_height(), width(), current);
+    const auto geometry =
+        notes_geometry_after_resize(state_.windows_ready, scrollbox_client_height(),
+                                    shown_scroll_bars().vertical, width(), current);
     if (!geometry)
         return;
     notes_window_->setGeometry(geometry->left, notes_window_->y(), geometry->outer_width,
@@ -593,15 +637,16 @@ void Tmovie_form::minimise_application() {
     showMinimized();
 }
 
-int Tmovie_form::scrollbox_client_height() const {
+ScrollBars Tmovie_form::shown_scroll_bars() const {
     const QSize box = movie_scrollbox_->size();
     const QSize content = active_movie_->size();
+    return scroll_bars_shown(box.width(), box.height(), {content.width(), content.height()},
+                             style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+}
+
+int Tmovie_form::scrollbox_client_height() const {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    bool horizontal_bar = content.width() > box.width();
-    const bool vertical_bar = content.height() > box.height() - (horizontal_bar ? bar : 0);
-    if (vertical_bar && !horizontal_bar)
-        horizontal_bar = content.width() > box.width() - bar;
-    return box.height() - (horizontal_bar ? bar : 0);
+    return movie_scrollbox_->height() - (shown_scroll_bars().horizontal ? bar : 0);
 }
 
 QAccessibleInterface* accessible_player_window(const QString&, QObject* object) {

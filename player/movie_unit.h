@@ -11,8 +11,10 @@
 #include "player/playback_controller.h"
 #include "player/player_window_commands.h"
 #include "player/position_slider.h"
+#include "player/window_placement.h"
 
 #include <QMargins>
+#include <QSize>
 #include <QWidget>
 #include <exception>
 #include <functional>
@@ -100,6 +102,9 @@ private:
     void create_controls(QWidget* video_widget);
     void create_buttons();
     void place_on_screen();
+    void follow_screen_changes();
+    void place_on_new_screen();
+    ScrollBars shown_scroll_bars() const;
     // Loads the no-codec page and shows the notes window; the failure to load it, if any.
     std::exception_ptr show_no_codec_page();
     // False when the program was closed while waiting.
@@ -141,7 +146,9 @@ private:
     QWidget* active_movie_ = nullptr;
     QLabel* status_bar_ = nullptr;
 
+    QSize picture_size_;
     QMargins placed_frame_;
+    bool screen_followed_ = false;
     bool frame_followed_ = false;
     bool opening_asked_ = false;
     bool activating_ = false;

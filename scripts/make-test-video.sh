@@ -7,6 +7,10 @@
 # Usage: make-test-video.sh OUT.avi FRAMES KIND [WIDTHxHEIGHT]
 #   KIND  intra    every frame a keyframe (mjpeg)
 #         longgop  one keyframe every 300 frames, no B-frames (mpeg4)
+#         lines    every frame a keyframe, lossless (ffv1); rows 240-399 hold still white
+#                  lines one pixel wide at every 7th column (x = 0, 7, 14, ...) on black in
+#                  place of the moving pattern, so that a reader can measure how wide a
+#                  column of the recording comes out on the screen
 #   WIDTHxHEIGHT   a larger picture (both multiples of 16, at least 640x400): the numbered
 #                  picture below sits in its top-left corner on black, and a white square of
 #                  32x32 pixels fills its bottom-right corner, so a reader can tell whether
@@ -27,7 +31,7 @@
 set -euo pipefail
 
 if [ $# -ne 3 ] && [ $# -ne 4 ]; then
-    echo "usage: $0 OUT.avi FRAMES KIND(intra|longgop) [WIDTHxHEIGHT]" >&2
+    echo "usage: $0 OUT.avi FRAMES KIND(intra|longgop|lines) [WIDTHxHEIGHT]" >&2
     exit 2
 fi
 out=$1
@@ -57,8 +61,9 @@ fi
 case $kind in
 intra) codec=(-c:v mjpeg -q:v 3 -pix_fmt yuvj420p) ;;
 longgop) codec=(-c:v mpeg4 -q:v 3 -g 300 -bf 0 -sc_threshold 1000000000 -pix_fmt yuv420p) ;;
+lines) codec=(-c:v ffv1 -g 1 -pix_fmt gray) ;;
 *)
-    echo "unknown KIND '$kind' (intra or longgop)" >&2
+    echo "unknown KIND '$kind' (intra, longgop or lines)" >&2
     exit 2
     ;;
 esac
@@ -70,10 +75,15 @@ band='floor(Y/2)'
 bit='mod(floor(N/pow(2,15-X)),2)'
 blocks="if(eq(${band},0),255*(1-mod(X,2)),if(eq(${band},1),255*${bit},255*(1-${bit})))"
 
+lower="[1]format=gray,setsar=1[wave]"
+if [ "$kind" = lines ]; then
+    lower="[1]format=gray,geq=lum='255*eq(mod(X,7),0)',setsar=1[wave]"
+fi
+
 ffmpeg -nostdin -hide_banner -loglevel error -y \
     -f lavfi -i "color=c=black:s=16x6:r=10" \
     -f lavfi -i "testsrc2=s=640x160:r=10" \
-    -filter_complex "[0]format=gray,geq=lum='${blocks}',scale=640:240:flags=neighbor,setsar=1[top];[1]format=gray,setsar=1[wave];[top][wave]vstack,setsar=1${canvas}" \
+    -filter_complex "[0]format=gray,geq=lum='${blocks}',scale=640:240:flags=neighbor,setsar=1[top];${lower};[top][wave]vstack,setsar=1${canvas}" \
     -frames:v "$frames" -threads 1 \
     "${codec[@]}" \
     -fflags +bitexact -flags:v +bitexact -map_metadata -1 \

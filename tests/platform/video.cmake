@@ -8,6 +8,10 @@
 #   short.avi      25 frames (2.5 s), every frame a keyframe (mjpeg)
 #   large.avi      30 frames (3 s) of 1280x720, every frame a keyframe (mjpeg): the numbered
 #                  picture top-left on black, a white 32x32 square in the bottom-right corner
+#   mid.avi        30 frames of 800x512, made like large.avi: a picture that fits the
+#                  designed panel but not the video box of a short screen
+#   lines.avi      40 frames, lossless (ffv1), white lines one pixel wide at every 7th
+#                  column below the number rows
 # and damaged copies of short.avi (scripts/make-damaged-test-video.sh) whose header is wrong
 # about the length:
 #   declares-fewer.avi  the header says 20 frames
@@ -34,6 +38,8 @@ make_video intra.avi 300 intra
 make_video longgop.avi 600 longgop
 make_video short.avi 25 intra
 make_video large.avi 30 intra 1280x720
+make_video mid.avi 30 intra 800x512
+make_video lines.avi 40 lines
 make_damaged() {
     local name=$1
     if [ "$dir/$name" -nt "$damage_script" ] && [ "$dir/$name" -nt "$dir/short.avi" ]; then

@@ -10,6 +10,7 @@
 #include "player/position_slider.h"
 #include "player/slider_mapping.h"
 #include "player/transport_button.h"
+#include "support/event_loop.h"
 #include "support/scripted_video.h"
 #include "support/tutorial_folder.h"
 
@@ -19,11 +20,13 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -418,10 +421,15 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     ASSERT_FALSE(box.horizontalScrollBar()->isVisible());
     ASSERT_FALSE(box.verticalScrollBar()->isVisible());
 
-    video.script_picture_size(1280, 720);
+    // Larger than the screen has room for: the window grows as far as it can, and the scroll
+    // bars show the rest.
+    const QRect work_area = form->screen()->availableGeometry();
+    const QSize picture = work_area.size() + QSize(400, 300);
+    video.script_picture_size(picture.width(), picture.height());
     video.tick();
     QApplication::processEvents();
-    EXPECT_EQ(form->active_movie().size(), QSize(1280, 720));
+    EXPECT_EQ(form->active_movie().size(), picture);
+    EXPECT_EQ(form->frameGeometry().height(), work_area.height() - 8);
     QScrollBar& across = *box.horizontalScrollBar();
     QScrollBar& down = *box.verticalScrollBar();
     ASSERT_TRUE(across.isVisible());
@@ -430,7 +438,8 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     down.setValue(down.maximum());
     QApplication::processEvents();
     QWidget& viewport = *box.viewport();
-    const QPoint last_pixel = form->active_movie().mapTo(&viewport, QPoint(1279, 719));
+    const QPoint last_pixel =
+        form->active_movie().mapTo(&viewport, QPoint(picture.width() - 1, picture.height() - 1));
     EXPECT_EQ(last_pixel, QPoint(viewport.width() - 1, viewport.height() - 1));
 
     // The notes window follows the shorter box and stays clear of both scroll bars.
@@ -446,6 +455,49 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget(), &right);
     EXPECT_EQ(video.seeks.back(), 1u);
+}
+
+// A picture taller than the designed panel, for which the screen has room: the window grows
+// to show all its rows, without a vertical scroll bar (the offscreen screen is narrower than
+// the panel, which keeps its horizontal bar), and the notes window follows the taller box.
+TEST_F(PlayerWindow, PictureTheScreenHasRoomForGrowsTheWindowInsteadOfScrollBars) {
+    open();
+    const QRect work_area = form->screen()->availableGeometry();
+    const QSize picture(640, work_area.height() - 8 - 54 - 60);
+    ASSERT_GT(picture.height(), 620) << "the offscreen screen is too small for this test";
+    video.script_picture_size(picture.width(), picture.height());
+    video.tick();
+    QApplication::processEvents();
+    QScrollArea& box = form->movie_scrollbox();
+    EXPECT_FALSE(box.verticalScrollBar()->isVisible());
+    const int bar =
+        box.horizontalScrollBar()->isVisible() ? box.horizontalScrollBar()->height() : 0;
+    EXPECT_EQ(form->height(), picture.height() + 54 + bar);
+    EXPECT_EQ(box.viewport()->height(), picture.height());
+    EXPECT_EQ(notes->height(), picture.height() - 16);
+    EXPECT_LE(notes->geometry().bottom(), box.viewport()->geometry().bottom());
+}
+
+// A window that goes to a screen of another size is placed and laid out again for it: 4
+// pixels in from that screen's left, as wide as its work area less 8, the notes window
+// keeping its distance from the right edge.
+TEST_F(PlayerWindow, WindowMovedToAnotherScreenIsPlacedAgainForIt) {
+    open();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 2) << "the test runs on two offscreen screens (screens.cmake)";
+    QScreen* second = screens[1];
+    ASSERT_NE(form->screen(), second);
+    const QRect area = second->availableGeometry();
+    ASSERT_NE(area.width(), form->screen()->availableGeometry().width());
+    const int notes_gap = form->width() - (notes->x() + notes->width());
+    form->windowHandle()->setScreen(second);
+    EXPECT_TRUE(quillon::testing::wait_until(
+        [&] { return form->frameGeometry().width() == area.width() - 8; }, 2000))
+        << "outer width " << form->frameGeometry().width();
+    EXPECT_EQ(form->frameGeometry().left(), area.left() + 4);
+    EXPECT_EQ(form->height(), 674);
+    EXPECT_EQ(form->movie_scrollbox().width(), form->width());
+    EXPECT_EQ(notes->x() + notes->width(), form->width() - notes_gap);
 }
 
 // The video reports its position several times a second while it plays: only what looks

@@ -6,6 +6,7 @@
 # time goes to waiting for the real program (starting, playing to notes), hence the
 # generous limit.
 foreach(program_test program_program_start program_program_keys program_program_picture
+    program_program_geometry
     program_program_no_codec program_with_window_manager program_program_folder_names
     program_program_confinement
     program_hostile_video)

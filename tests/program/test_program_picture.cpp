@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real program with a 1280x720 recording, larger than the 1008x620 picture panel: the
-// video box shows scroll bars, the notes window keeps clear of them, dragging them to their
-// ends brings the picture's bottom-right pixel into view, and the keys still act on the video
-// afterwards.
+// The real program with a 1280x720 recording, larger than the 1008x620 picture panel, on a
+// 1280x720 screen that has no room for all of it: the video box shows scroll bars, the notes window
+// keeps clear of them, dragging them to their ends brings the picture's bottom-right pixel into
+// view, and the keys still act on the video afterwards.
 
 #include "support/program_driver.h"
 
@@ -40,17 +40,40 @@ QSize visible_picture_area(const QImage& shot, int box_height) {
     return {right, bottom};
 }
 
-using ProgramPicture = ProgramTest;
+// A screen of 1280x720: the window grows as far as it can (client area 712 high, no window
+// manager) and still shows only part of the picture.
+class ProgramPicture : public ProgramTest {
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+
+    std::unique_ptr<RunningProgram> start_on_short_screen(const ProgramFolder& folder) {
+        screen_ = std::make_unique<XvfbDisplay>(QSize(1280, 720));
+        auto program = std::make_unique<RunningProgram>(*screen_, folder);
+        if (!program->wait_for_window() || !program->wait_for_paused_frame(0, 60s)) {
+            ADD_FAILURE() << "the video did not open at frame 0; program output:\n"
+                          << program->log().toStdString();
+            return nullptr;
+        }
+        program->focus();
+        return program;
+    }
+
+    std::unique_ptr<XvfbDisplay> screen_;
+};
 
 TEST_F(ProgramPicture, LargeVideoGetsScrollBarsThatReachItsBottomRightPixel) {
     const auto folder = make_tutorial(large_video.name, {"00000_0", "00010_0"});
-    const auto program = start_open(*folder);
+    const auto program = start_on_short_screen(*folder);
     ASSERT_TRUE(program);
+    // The window grows once the picture's size is known, soon after the video opens.
+    wait_until([&] { return program->window_size().height() == 720 - 8; }, 5s);
     const QSize client = program->window_size();
-    // The video box ends 54 pixels above the client area's bottom; on this 1280x1024 screen
-    // it is 620 high and 1272 wide: room for the designed panel, not for this picture.
+    // The video box ends 54 pixels above the client area's bottom; on this 1280x720 screen
+    // the window is as tall as the screen less 8, its box 658 high and 1272 wide: not room
+    // enough for this picture either way.
     const int box_height = client.height() - 54;
-    ASSERT_EQ(box_height, 620);
+    ASSERT_EQ(client.height(), 720 - 8);
     ASSERT_EQ(client.width(), 1272);
 
     // The notes window stands in front of the picture and ends 24 pixels in from the right,

@@ -67,6 +67,37 @@ TEST_F(WithWindowManager, PlacementCountsTheFrameOfTheWindowManager) {
     EXPECT_EQ(outer.top(), (1024 - outer.height()) / 3);
 }
 
+// Under a desktop with a 32-pixel panel along the top, the player window goes into the work
+// area the window manager announces: below the panel, its top a third of the way down the
+// space left over there, its client area 674 high.
+TEST_F(WithWindowManager, PlacementKeepsToTheWorkAreaBelowATopPanel) {
+    constexpr int panel_height = 32;
+    const TopPanel panel(display(), 1280, panel_height);
+    const QRect work_area(0, panel_height, 1280, 1024 - panel_height);
+    ASSERT_TRUE(wait_until([&] { return announced_work_area(display()) == work_area; }, 10s))
+        << "the window manager does not take the panel out of the work area";
+    auto folder = make_tutorial(intra_video.name, {"00000_0", "00100_a"});
+    auto program = start_open(*folder);
+    ASSERT_TRUE(program);
+    std::optional<FramedGeometry> geometry;
+    const auto placed = [&] {
+        geometry = framed_geometry(display(), program->window_id());
+        if (!geometry || geometry->frame.isNull())
+            return false;
+        const QRect outer = geometry->outer();
+        return outer.left() == 4 && outer.width() == 1272 && geometry->client.height() == 674 &&
+               outer.top() == panel_height + (work_area.height() - outer.height()) / 3;
+    };
+    EXPECT_TRUE(wait_until(placed, 5s));
+    ASSERT_TRUE(geometry);
+    const QRect outer = geometry->outer();
+    EXPECT_GE(outer.top(), panel_height) << "the window lies under the panel";
+    EXPECT_EQ(outer.top(), panel_height + (work_area.height() - outer.height()) / 3);
+    EXPECT_EQ(outer.left(), 4);
+    EXPECT_EQ(outer.width(), 1272);
+    EXPECT_EQ(geometry->client.height(), 674);
+}
+
 // A press and release with nothing between them on a link of the notes follows the link,
 // every time, also when the tap comes soon after the one before (a double click).
 TEST_F(WithWindowManager, TappedLinksInTheNotesFollowEveryTime) {

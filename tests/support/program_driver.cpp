@@ -73,7 +73,7 @@ QByteArray notes_document(const std::vector<QString>& anchors) {
 
 // --- XvfbDisplay -----------------------------------------------------------------------------
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay(QSize screen_size) : screen_size_(screen_size) {
     const int start = static_cast<int>(getpid()) % display_numbers;
     for (int i = 0; i < display_numbers; ++i) {
         if (try_display(first_display + (start + i) % display_numbers))
@@ -94,8 +94,9 @@ bool XvfbDisplay::try_display(int number) {
     server->setStandardErrorFile(QProcess::nullDevice());
     server->start(QStringLiteral("Xvfb"),
                   {QStringLiteral(":%1").arg(number), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                   QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(screen_size_.width()).arg(screen_size_.height()),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server->waitForStarted(5000))
         throw std::runtime_error("Xvfb cannot be started (is it installed?)");
 
@@ -136,7 +137,13 @@ QProcessEnvironment XvfbDisplay::environment() const {
     environment.insert(QStringLiteral("DISPLAY"), name_);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& name : variables_.keys())
+        environment.insert(name, variables_.value(name));
     return environment;
+}
+
+void XvfbDisplay::set_variable(const QString& name, const QString& value) {
+    variables_.insert(name, value);
 }
 
 ToolResult XvfbDisplay::run(const QString& tool, const QStringList& arguments,

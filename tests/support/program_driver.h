@@ -38,15 +38,20 @@ struct ToolResult {
 // programs each get their own: Xvfb's lock file decides who owns a number.
 class XvfbDisplay {
 public:
-    XvfbDisplay(); // throws std::runtime_error when no server could be started
+    // A screen of screen_size pixels; throws std::runtime_error when no server could be
+    // started.
+    explicit XvfbDisplay(QSize screen_size = {1280, 1024});
     ~XvfbDisplay();
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     const QString& name() const { return name_; } // ":N"
     bool running() const;
-    // The test program's environment with DISPLAY set to this display and Qt on xcb.
+    // The test program's environment with DISPLAY set to this display and Qt on xcb, and the
+    // variables set with set_variable.
     QProcessEnvironment environment() const;
+    // A variable for every program started on this display from now on (QT_SCALE_FACTOR).
+    void set_variable(const QString& name, const QString& value);
     // Runs a tool on this display with its arguments as a list (never through a shell).
     ToolResult run(const QString& tool, const QStringList& arguments,
                    std::chrono::milliseconds timeout = 10s) const;
@@ -56,6 +61,8 @@ private:
 
     std::unique_ptr<QProcess> server_;
     QString name_;
+    QSize screen_size_;
+    QProcessEnvironment variables_;
 };
 
 // A tutorial folder in a fresh temporary directory (under $QUILLON_TEST_TMP when set):

@@ -10,6 +10,9 @@
 #include <stdexcept>
 #include <sys/prctl.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace quillon::testing {
 
 namespace {
@@ -57,6 +60,54 @@ WindowManager::~WindowManager() {
 
 bool WindowManager::running() const {
     return process_->state() == QProcess::Running;
+}
+
+struct TopPanel::Connection {
+    ::Display* display = nullptr;
+    Window window = 0;
+};
+
+TopPanel::TopPanel(const XvfbDisplay& display, int screen_width, int height)
+    : connection_(std::make_unique<Connection>()) {
+    connection_->display = XOpenDisplay(display.name().toLocal8Bit().constData());
+    if (!connection_->display)
+        throw std::runtime_error("cannot reach the display for a panel");
+    ::Display* x = connection_->display;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(x, DefaultScreen(x));
+    connection_->window =
+        XCreateWindow(x, DefaultRootWindow(x), 0, 0, unsigned(screen_width), unsigned(height), 0,
+                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel, &attributes);
+    const Atom dock = XInternAtom(x, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(x, connection_->window, XInternAtom(x, "_NET_WM_WINDOW_TYPE", False), XA_ATOM,
+                    32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock), 1);
+    // left, right, top, bottom, then the start and end of each strip along its edge.
+    const long strut[12] = {0, 0, height, 0, 0, 0, 0, 0, 0, screen_width - 1, 0, 0};
+    XChangeProperty(x, connection_->window, XInternAtom(x, "_NET_WM_STRUT_PARTIAL", False),
+                    XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(strut),
+                    12);
+    XChangeProperty(x, connection_->window, XInternAtom(x, "_NET_WM_STRUT", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(x, connection_->window);
+    XSync(x, False);
+}
+
+TopPanel::~TopPanel() {
+    XDestroyWindow(connection_->display, connection_->window);
+    XSync(connection_->display, False);
+    XCloseDisplay(connection_->display);
+}
+
+std::optional<QRect> announced_work_area(const XvfbDisplay& display) {
+    const ToolResult area = display.run(QStringLiteral("xprop"),
+                                        {QStringLiteral("-root"), QStringLiteral("_NET_WORKAREA")});
+    static const QRegularExpression numbers(
+        QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)"));
+    const QRegularExpressionMatch match = numbers.match(QString::fromUtf8(area.output));
+    if (area.exit_code != 0 || !match.hasMatch())
+        return std::nullopt;
+    return QRect(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                 match.captured(4).toInt());
 }
 
 std::optional<FramedGeometry> framed_geometry(const XvfbDisplay& display, const QString& window) {

@@ -32,6 +32,25 @@ private:
     std::unique_ptr<QProcess> process_;
 };
 
+// A desktop panel along the top of the screen, height pixels high: a dock window that
+// reserves its strip (_NET_WM_STRUT_PARTIAL), as the panels of GNOME, KDE or Xfce do. The
+// window manager takes the strip out of the work area it announces. Gone with its owner.
+class TopPanel {
+public:
+    // Throws std::runtime_error when the display cannot be reached.
+    TopPanel(const XvfbDisplay& display, int screen_width, int height);
+    ~TopPanel();
+    TopPanel(const TopPanel&) = delete;
+    TopPanel& operator=(const TopPanel&) = delete;
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+// The work area the window manager announces (_NET_WORKAREA of the first desktop).
+std::optional<QRect> announced_work_area(const XvfbDisplay& display);
+
 // The outer rectangle of a managed window in screen coordinates: its client area grown by
 // the frame the window manager announces in _NET_FRAME_EXTENTS (no frame: the client area).
 struct FramedGeometry {
