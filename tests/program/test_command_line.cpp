@@ -93,27 +93,32 @@ TEST(CommandLineProgram, CheckCountsTheFramesOfTheRealVideo) {
         << lines[0].toStdString();
 }
 
-// A recording whose sound runs 3 s past its 40 pictures (scripts/make-test-recordings.sh):
-// the count is the pictures', and the check opens no audio device (whose libraries would
-// write their complaints to standard error).
+// Recordings whose sound runs 3 s past their 40 pictures (scripts/make-test-recordings.sh),
+// numbered by picture (MKV) and by slot (AVI): the count is the pictures', and the check
+// opens no audio device (whose libraries would write their complaints to standard error).
 TEST(CommandLineProgram, CheckCountsThePicturesNotTheSoundAndStaysQuiet) {
-    ProgramFolder folder;
-    QFile recording(QStringLiteral(QUILLON_BINARY_DIR "/test-recordings/long-audio.mkv"));
-    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
-    folder.write_file("video_video.avi", recording.readAll());
-    folder.write_notes({"00000_0", "00039_0", "00040_0"});
-    folder.write_file("video_no_codec.htm", "<html><body>Opening</body></html>");
-    folder.write_file("video_help.htm", "<html><body>Help</body></html>");
-    const ProgramRun run = run_without_display({"--check", folder.path()});
-    EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
-    EXPECT_TRUE(run.out.endsWith(": anchor '00040_0' is at frame 40, past the last frame of the "
-                                 "video (39)\n"))
-        << run.out.toStdString();
-    EXPECT_EQ(run.out.count('\n'), 1) << run.out.toStdString();
-    // Qt's own note about the test machine's session, if any, aside.
-    QStringList complaints = run.err.split('\n', Qt::SkipEmptyParts);
-    complaints.removeIf([](const QString& line) { return line.startsWith("QStandardPaths: "); });
-    EXPECT_EQ(complaints.join('\n'), "");
+    for (const char* name : {"long-audio.mkv", "long-audio.avi"}) {
+        SCOPED_TRACE(name);
+        ProgramFolder folder;
+        QFile recording(QStringLiteral(QUILLON_BINARY_DIR "/test-recordings/") +
+                        QLatin1String(name));
+        ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+        folder.write_file("video_video.avi", recording.readAll());
+        folder.write_notes({"00000_0", "00039_0", "00040_0"});
+        folder.write_file("video_no_codec.htm", "<html><body>Opening</body></html>");
+        folder.write_file("video_help.htm", "<html><body>Help</body></html>");
+        const ProgramRun run = run_without_display({"--check", folder.path()});
+        EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.endsWith(": anchor '00040_0' is at frame 40, past the last frame of "
+                                     "the video (39)\n"))
+            << run.out.toStdString();
+        EXPECT_EQ(run.out.count('\n'), 1) << run.out.toStdString();
+        // Qt's own note about the test machine's session, if any, aside.
+        QStringList complaints = run.err.split('\n', Qt::SkipEmptyParts);
+        complaints.removeIf(
+            [](const QString& line) { return line.startsWith("QStandardPaths: "); });
+        EXPECT_EQ(complaints.join('\n'), "");
+    }
 }
 
 using CommandLinePlay = ProgramTest;
