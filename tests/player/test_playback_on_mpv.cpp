@@ -231,7 +231,7 @@ std::optional<int> caption_frame(const std::string& caption) {
 
 struct DamagedVideo {
     const char* name;
-    std::uint32_t declared;          // the header's count
+    std::uint32_t opened;            // the count at opening: the pictures the file holds
     std::optional<std::int64_t> end; // the last frame really there, when it can be read
 };
 
@@ -267,7 +267,7 @@ protected:
 
 TEST_P(DamagedVideoOnMpv, PlayingToTheEndCountsTheFramesReached) {
     open(GetParam().name, "00000_0");
-    EXPECT_EQ(video.frame_count(), GetParam().declared);
+    EXPECT_EQ(video.frame_count(), GetParam().opened);
     controller.set_playback_rate(2.0);
     ASSERT_TRUE(play_until_paused([&] { controller.toggle_play_pause(); }));
     expect_no_frame_past_the_count();
@@ -301,9 +301,9 @@ TEST_P(DamagedVideoOnMpv, StepsAndSeeksPastTheEndNeverShowAFramePastTheCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestVideos, DamagedVideoOnMpv,
-                         ::testing::Values(DamagedVideo{"declares-fewer.avi", 20, 24},
-                                           DamagedVideo{"declares-more.avi", 30, 24},
-                                           DamagedVideo{"cut.avi", 18, std::nullopt}),
+                         ::testing::Values(DamagedVideo{"declares-fewer.avi", 25, 24},
+                                           DamagedVideo{"declares-more.avi", 25, 24},
+                                           DamagedVideo{"cut.avi", 19, std::nullopt}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              name = name.substr(0, name.find('.'));
