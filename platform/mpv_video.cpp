@@ -853,10 +853,13 @@ void MpvVideo::finish_opening_after_scan() {
 }
 
 // The frame shown at a position: the picture's number on the timeline, or outside it the
-// header's count spread evenly over the duration (AVI's slot numbers).
+// header's count spread evenly over the duration (AVI's slot numbers). Past the last
+// picture (a sound track that runs on) that picture stays shown.
 std::uint32_t MpvVideo::frame_at(double seconds) const {
-    return timeline_ ? timeline_->frame_at(seconds)
-                     : frame_at_position(timing_frames_, seconds, duration_);
+    if (timeline_)
+        return timeline_->frame_at(seconds);
+    const std::uint32_t slot = frame_at_position(timing_frames_, seconds, duration_);
+    return picture_slots_.empty() ? slot : std::min(slot, picture_slots_.back());
 }
 
 void MpvVideo::finish_opening() {
@@ -882,6 +885,7 @@ void MpvVideo::finish_opening() {
         duration_ = duration;
         fps_ = fps;
         frame_count_ = timeline_->frame_count();
+        timing_frames_ = frame_count_;
     } else if (!(duration > 0.0) || !(fps > 0.0) || !std::isfinite(duration * fps)) {
         // Not a video with frames: give it up.
         fail_opening(undecodable_sentence());
@@ -891,11 +895,13 @@ void MpvVideo::finish_opening() {
         duration_ = duration;
         fps_ = fps;
         const double frames = std::round(duration * fps);
-        frame_count_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
+        timing_frames_ = frames >= 4294967295.0 ? 4294967295u : static_cast<std::uint32_t>(frames);
         if (scanned)
             picture_slots_ = scanned->timeline.slots_at_rate(fps);
+        // The slots keep their numbers, but the count ends at the last picture: the duration
+        // is the longest track's, and a sound track that runs on adds no frames.
+        frame_count_ = picture_slots_.empty() ? timing_frames_ : picture_slots_.back() + 1;
     }
-    timing_frames_ = frame_count_;
     current_frame_ = 0;
     last_position_.reset();
     // A file opens paused at its start; the first tick reports that position even when

@@ -275,8 +275,9 @@ private:
 
     double duration_ = 0.0;
     double fps_ = 0.0;
-    // The count reported, which follows the frames really reached, and the header's count,
-    // which with the duration gives the frame at a position.
+    // The count reported (in AVI the last picture's slot + 1), which follows the frames
+    // really reached, and the duration's count of slots, which with the duration gives the
+    // frame at a position.
     std::uint32_t frame_count_ = 0;
     std::uint32_t timing_frames_ = 0;
     std::uint32_t current_frame_ = 0;

@@ -9,7 +9,13 @@
 namespace quillon {
 
 EventSync::EventSync(PlaybackController& controller, PlayerView& view, NotesView& notes)
-    : controller_(controller), view_(view), notes_(notes) {}
+    : controller_(controller), view_(view), notes_(notes) {
+    controller_.set_note_seam(this);
+}
+
+EventSync::~EventSync() {
+    controller_.set_note_seam(nullptr);
+}
 
 void EventSync::open_state_change(OpenState new_state) {
     if (new_state != OpenState::open) {
@@ -78,10 +84,14 @@ void EventSync::write_captions(bool playing, std::int64_t frame) {
 }
 
 void EventSync::track_current_note(std::int64_t frame) {
-    const std::optional<int> new_note = controller_.follow_current_note(frame);
-    if (new_note && controller_.settings().auto_scroll_notes)
+    if (const std::optional<int> new_note = controller_.follow_current_note(frame))
+        current_note_reached(*new_note);
+}
+
+void EventSync::current_note_reached(int note_index) {
+    if (controller_.settings().auto_scroll_notes)
         notes_.scroll_notes_to_anchor(
-            controller_.notes().note_anchors()[static_cast<std::size_t>(*new_note)]);
+            controller_.notes().note_anchors()[static_cast<std::size_t>(note_index)]);
 }
 
 } // namespace quillon

@@ -133,9 +133,45 @@ std::optional<CurrentNote> NoteIndex::find_current_note(std::int64_t frame) cons
     for (int i = size() - 1; i >= 0; --i) {
         const auto value = note_frame(i);
         if (value && *value <= frame)
-            return CurrentNote{i, *value == frame};
+            return CurrentNote{first_note_on_frame(i), *value == frame};
     }
     return std::nullopt;
+}
+
+int NoteIndex::first_note_on_frame(int last) const {
+    int first = last;
+    for (int i = last - 1; i >= 0; --i) {
+        if (!note_frame(i))
+            continue;
+        if (!same_note_frame(i, last))
+            break;
+        first = i;
+    }
+    return first;
+}
+
+bool NoteIndex::same_note_frame(int a, int b) const {
+    const auto frame_a = note_frame(a);
+    const auto frame_b = note_frame(b);
+    return frame_a && frame_b && *frame_a == *frame_b;
+}
+
+std::optional<int> NoteIndex::next_note_on_frame(std::int64_t current_frame,
+                                                 int current_note_index) const {
+    const int next = current_note_index + 1;
+    if (!note_at_or_before(current_note_index, current_frame) ||
+        !same_note_frame(current_note_index, next))
+        return std::nullopt;
+    return next;
+}
+
+std::optional<int> NoteIndex::previous_note_on_frame(std::int64_t current_frame,
+                                                     int current_note_index) const {
+    const int previous = current_note_index - 1;
+    if (note_frame(current_note_index) != current_frame ||
+        !same_note_frame(current_note_index, previous))
+        return std::nullopt;
+    return previous;
 }
 
 std::int64_t NoteIndex::find_next_stop(std::int64_t frame) const {

@@ -124,31 +124,48 @@ void PlaybackController::go_to_last_frame() {
     });
 }
 
-template <typename Target> void PlaybackController::jump(Target target) {
+// Another note on the frame reached is a step of its own: the notes go to it, the video
+// stays where it is.
+template <typename NoteOnFrame, typename Target>
+void PlaybackController::jump(NoteOnFrame note_on_frame, Target target) {
     if (!video_open())
         return;
     if (playing())
         video_.pause();
     if (!state_.seek_pending && frame_count() > 0) {
-        const std::optional<std::int64_t> frame = target();
-        if (frame)
+        if (const std::optional<int> note = note_on_frame()) {
+            reach_note_on_frame(*note);
+        } else if (const std::optional<std::int64_t> frame = target()) {
             seek_to_frame(*frame);
+        }
     }
     if (seam_)
         seam_->park_focus();
 }
 
+void PlaybackController::reach_note_on_frame(int note_index) {
+    state_.current_note_index = note_index;
+    if (note_seam_)
+        note_seam_->current_note_reached(note_index);
+}
+
 void PlaybackController::jump_to_next_note() {
-    jump([this] {
-        return notes_.next_note_target(current_frame(), frame_count(), state_.current_note_index);
-    });
+    jump([this] { return notes_.next_note_on_frame(current_frame(), state_.current_note_index); },
+         [this] {
+             return notes_.next_note_target(current_frame(), frame_count(),
+                                            state_.current_note_index);
+         });
 }
 
 void PlaybackController::jump_to_previous_note() {
-    jump([this] {
-        return notes_.previous_note_target(current_frame(), frame_count(),
-                                           state_.current_note_index, state_.exactly_at_note);
-    });
+    jump(
+        [this] {
+            return notes_.previous_note_on_frame(current_frame(), state_.current_note_index);
+        },
+        [this] {
+            return notes_.previous_note_target(current_frame(), frame_count(),
+                                               state_.current_note_index, state_.exactly_at_note);
+        });
 }
 
 void PlaybackController::rebuild_note_index(std::string_view anchor_list) {
@@ -171,7 +188,8 @@ std::optional<int> PlaybackController::follow_current_note(std::int64_t frame) {
     if (!note)
         return std::nullopt;
     state_.exactly_at_note = note->exact;
-    if (note->index == state_.current_note_index)
+    if (note->index == state_.current_note_index ||
+        notes_.same_note_frame(note->index, state_.current_note_index))
         return std::nullopt;
     state_.current_note_index = note->index;
     return note->index;

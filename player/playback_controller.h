@@ -26,12 +26,21 @@ public:
     virtual void park_focus() = 0;
 };
 
+// Where the notes learn that a note command made another note on the frame shown the
+// current one (no position change follows, since the video does not move).
+class CurrentNoteSeam {
+public:
+    virtual ~CurrentNoteSeam() = default;
+    virtual void current_note_reached(int note_index) = 0;
+};
+
 class PlaybackController : public TransportCommands {
 public:
     PlaybackController(VideoComponent& video, NoteIndex& notes, PlayerState& state,
                        PlayerSettings& settings);
 
     void set_window_seam(PlayerWindowSeam* seam) { seam_ = seam; }
+    void set_note_seam(CurrentNoteSeam* seam) { note_seam_ = seam; }
 
     bool video_open() const override;
     bool playing() const;
@@ -65,7 +74,8 @@ public:
     // A position change reports where the video is: a pending seek has settled, and the
     // frame is not known to be a note's until follow_current_note has looked.
     void position_reported();
-    // Makes the last note at or before the frame the current one (nothing changes when the
+    // Makes the note of the frame (the first of the last noted frame at or before it) the
+    // current one, unless another note of that frame already is (nothing changes when the
     // index has none); the new note's index when the current note changed.
     std::optional<int> follow_current_note(std::int64_t frame);
     // Playing started: the stop ahead is the first note more than 5 frames on. Playing
@@ -83,7 +93,9 @@ public:
 private:
     enum class StepKind { frame_step, first_or_last };
     template <typename Target> void step(StepKind kind, Target target);
-    template <typename Target> void jump(Target target);
+    template <typename NoteOnFrame, typename Target>
+    void jump(NoteOnFrame note_on_frame, Target target);
+    void reach_note_on_frame(int note_index);
     std::int64_t step_back_target(std::int64_t frames) const;
     std::int64_t step_forward_target(std::int64_t frames) const;
 
@@ -92,6 +104,7 @@ private:
     PlayerState& state_;
     PlayerSettings& settings_;
     PlayerWindowSeam* seam_ = nullptr;
+    CurrentNoteSeam* note_seam_ = nullptr;
 };
 
 // No seek is made for this target.

@@ -48,8 +48,10 @@ struct PlayerState {
     OwnedBy<KeyMap, bool> space_held{false};
     // Set by FormActivate once the first showing of the window has asked for the video to open.
     OwnedBy<Tmovie_form, bool> windows_ready{false};
-    // The last note at or before the frame shown, and whether it is on that very frame
-    // (follow_current_note and rebuild_note_index; position_reported clears the latter).
+    // The note of the frame shown (the first of the last noted frame at or before it, or
+    // another note of that frame that a note command reached), and whether it is on that
+    // very frame (follow_current_note, reach_note_on_frame and rebuild_note_index;
+    // position_reported clears the latter).
     OwnedBy<PlaybackController, int> current_note_index{0};
     OwnedBy<PlaybackController, bool> exactly_at_note{false};
     // Where playing pauses next, 0 for no stop ahead (plan_next_stop, clear_next_stop,

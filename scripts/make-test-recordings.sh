@@ -18,6 +18,8 @@
 #   fragmented.mp4   40 pictures at 10 a second, fragmented MP4, H.264 with B-frames
 #   late-video.mp4   40 pictures at 10 a second starting 0.5 s after the sound (AAC)
 #   long-audio.mkv   40 pictures at 10 a second (4 s) and 7 s of sound (Vorbis)
+#   long-audio.avi   40 slots at 10 a second (4 s), MJPEG, and 7 s of sound (MP3): the
+#                    file's duration is the sound's
 # A file is made again only when this script is newer than it.
 set -euo pipefail
 
@@ -106,6 +108,13 @@ long_audio_mkv() {
         -map 0:v -map 1:a "${h264[@]}" -c:a libvorbis "$1"
 }
 
+# The pictures keep their slots 0 to 39: without -avoid_negative_ts the MP3 encoder's delay
+# would push every picture after the first one slot on.
+long_audio_avi() {
+    quiet_ffmpeg -i "$base" -f lavfi -i "sine=frequency=440:duration=7" \
+        -map 0:v -map 1:a -c:v copy -c:a libmp3lame -b:a 64k -avoid_negative_ts disabled "$1"
+}
+
 make cfr.mkv cfr_mkv
 make vfr.mp4 vfr_mp4
 make no-rate.webm no_rate_webm
@@ -114,3 +123,4 @@ make dropped.avi dropped_avi
 make fragmented.mp4 fragmented_mp4
 make late-video.mp4 late_video_mp4
 make long-audio.mkv long_audio_mkv
+make long-audio.avi long_audio_avi

@@ -182,7 +182,10 @@ TEST_F(AuthorModeTest, SavedNotesReloadAtTheSameFrameAndReadingPlaceAndRebuildTh
     EXPECT_EQ(viewer().scroll_offset(), offset);
     EXPECT_EQ(flow->note_index().size(), 6);
     EXPECT_EQ(video.seeks.size(), seeks);
-    // The new stops work at once: the next note after 150 is the new one at 300.
+    // The new stops work at once: past frame 150's second note, the next is the new one
+    // at 300.
+    flow->controller().jump_to_next_note();
+    EXPECT_EQ(video.seeks.size(), seeks);
     flow->controller().jump_to_next_note();
     ASSERT_FALSE(video.seeks.empty());
     EXPECT_EQ(video.seeks.back(), 300u);

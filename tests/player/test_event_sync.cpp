@@ -154,7 +154,7 @@ TEST_F(Sync, PauseAtNotesOffRunsThrough) {
     move_to(420);
     EXPECT_EQ(video.play_state(), PlayState::playing);
     EXPECT_EQ(state.current_note_index, 3);
-    EXPECT_EQ(view.scrolled_to, (std::vector<std::string>{"00150_B", "00400_X"}));
+    EXPECT_EQ(view.scrolled_to, (std::vector<std::string>{"00150_A", "00400_X"}));
 }
 
 TEST_F(Sync, VisibilityModesAtPlayStateChanges) {
@@ -180,7 +180,7 @@ TEST_F(Sync, VisibilityModesAtPlayStateChanges) {
 TEST_F(Sync, ScrollsOnlyWhenTheNoteChanges) {
     open(1000);
     move_to(150);
-    EXPECT_EQ(view.scrolled_to, std::vector<std::string>{"00150_B"});
+    EXPECT_EQ(view.scrolled_to, std::vector<std::string>{"00150_A"});
     EXPECT_TRUE(state.exactly_at_note);
     move_to(160); // same note: no scroll, no longer exact
     EXPECT_EQ(view.scrolled_to.size(), 1u);
@@ -219,7 +219,7 @@ TEST_F(Sync, SeekWhilePausedClearsThePendingFlagAtTheNextTick) {
     video.tick();
     EXPECT_FALSE(state.seek_pending);
     EXPECT_EQ(view.player_caption, "    Quillon  video  -  paused  at  frame  300");
-    EXPECT_EQ(view.scrolled_to.back(), "00150_B");
+    EXPECT_EQ(view.scrolled_to.back(), "00150_A");
 }
 
 TEST_F(Sync, DocumentWithoutTheFirstNoteGivesNoStops) {
@@ -238,24 +238,85 @@ TEST_F(Sync, DocumentWithoutTheFirstNoteGivesNoStops) {
     EXPECT_TRUE(view.scrolled_to.empty());
 }
 
-// Two notes on frame 0: the current note is the later one as soon as the index is built, so
-// the next-note command leaves frame 0 before the video has ever moved; the previous-note
-// command leaves a frame with two notes as well.
-TEST_F(Sync, CurrentNoteIsKnownAsSoonAsTheIndexIsBuilt) {
+// Two notes on frame 0: the current note is the first as soon as the index is built, so the
+// next-note command reaches the second before the video has ever moved. Each note of a
+// frame with several is reached in turn; the previous-note command walks back through them
+// on their frame and, from another frame, arrives at a frame's first note.
+TEST_F(Sync, NoteCommandsWalkThroughTheNotesOfOneFrame) {
     view.anchors = "00000_0\n00000_1\n00120_a\n00120_b\n00300_x";
     open(1000);
-    EXPECT_EQ(state.current_note_index, 1);
+    EXPECT_EQ(state.current_note_index, 0);
     EXPECT_TRUE(state.exactly_at_note);
+    struct Step {
+        bool next;
+        std::optional<std::uint32_t> seek; // none: the video stays
+        const char* scrolled;
+    };
+    const Step steps[] = {
+        {true, std::nullopt, "00000_1"}, {true, 120, "00120_a"},  {true, std::nullopt, "00120_b"},
+        {true, 300, "00300_x"},          {false, 120, "00120_a"}, {false, 0, "00000_0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message()
+                     << (step.next ? "next" : "previous") << " to " << step.scrolled);
+        const std::size_t seeks = video.seeks.size();
+        if (step.next)
+            controller.jump_to_next_note();
+        else
+            controller.jump_to_previous_note();
+        if (step.seek) {
+            ASSERT_EQ(video.seeks.size(), seeks + 1);
+            EXPECT_EQ(video.seeks.back(), *step.seek);
+            video.tick();
+        } else {
+            EXPECT_EQ(video.seeks.size(), seeks);
+            EXPECT_FALSE(state.seek_pending);
+        }
+        ASSERT_FALSE(view.scrolled_to.empty());
+        EXPECT_EQ(view.scrolled_to.back(), step.scrolled);
+        EXPECT_EQ(notes.note_anchors()[std::size_t(state.current_note_index)], step.scrolled);
+    }
+    // Back on frame 0's second note, previous reaches its first without a seek.
     controller.jump_to_next_note();
-    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{120});
+    controller.jump_to_previous_note();
+    EXPECT_EQ(view.scrolled_to.back(), "00000_0");
+    EXPECT_EQ(video.seeks.size(), 4u);
+}
+
+// The stop at a frame with two notes shows the first of them, also when the pause comes a
+// little after the note's frame; the next-note command then reaches the second without
+// moving, and the video's later reports from that frame keep it. Without automatic
+// scrolling the note is still tracked.
+TEST_F(Sync, AStopAtTwoNotesShowsTheFirstAndNextNoteReachesTheSecond) {
+    open(1000);
+    video.play();
     video.tick();
-    EXPECT_EQ(state.current_note_index, 3);
+    EXPECT_EQ(state.next_stop_frame, 150);
+    move_to(152);
+    video.tick();
+    EXPECT_EQ(video.play_state(), PlayState::paused);
+    EXPECT_EQ(view.scrolled_to, std::vector<std::string>{"00150_A"});
     controller.jump_to_next_note();
-    video.tick();
+    EXPECT_TRUE(video.seeks.empty());
+    EXPECT_EQ(view.scrolled_to, (std::vector<std::string>{"00150_A", "00150_B"}));
+    move_to(153);
+    EXPECT_EQ(view.scrolled_to.size(), 2u);
+    EXPECT_EQ(state.current_note_index, 2);
+    // Previous first goes back to the start of the note, which keeps it, then reaches the
+    // first note of the frame.
     controller.jump_to_previous_note();
+    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{150});
     video.tick();
+    EXPECT_EQ(view.scrolled_to.size(), 2u);
     controller.jump_to_previous_note();
-    EXPECT_EQ(video.seeks, (std::vector<std::uint32_t>{120, 300, 120, 0}));
+    EXPECT_EQ(video.seeks.size(), 1u);
+    EXPECT_EQ(view.scrolled_to.back(), "00150_A");
+    settings.auto_scroll_notes = false;
+    controller.jump_to_next_note();
+    EXPECT_EQ(state.current_note_index, 2);
+    EXPECT_EQ(view.scrolled_to.size(), 3u);
+    controller.jump_to_next_note();
+    EXPECT_EQ(video.seeks, (std::vector<std::uint32_t>{150, 400}));
 }
 
 // Play at the last frame starts again at frame 0; the stop ahead is the first note from there.

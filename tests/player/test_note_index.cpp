@@ -79,8 +79,9 @@ TEST(NoteIndex, CurrentNoteAndNextStop) {
         int frame, index;
         bool exact;
     };
-    for (const Case c : {Case{150, 2, true}, Case{149, 0, false}, Case{999, 3, false},
-                         Case{0, 0, true}, Case{400, 3, true}}) {
+    // Of the two notes on frame 150 the first (in page order) is the frame's note.
+    for (const Case c : {Case{150, 1, true}, Case{160, 1, false}, Case{149, 0, false},
+                         Case{999, 3, false}, Case{0, 0, true}, Case{400, 3, true}}) {
         const auto note = index.find_current_note(c.frame);
         ASSERT_TRUE(note) << c.frame;
         EXPECT_EQ(note->index, c.index) << c.frame;
@@ -89,6 +90,11 @@ TEST(NoteIndex, CurrentNoteAndNextStop) {
     EXPECT_EQ(index.find_next_stop(144), 150);
     EXPECT_EQ(index.find_next_stop(145), 400);
     EXPECT_EQ(index.find_next_stop(395), 0);
+    // Three notes on one frame, and two on frame 0.
+    const NoteIndex crowded = index_of("00000_0\n00000_1\n00120_a\n00120_b\n00120_c\n00300_x");
+    EXPECT_EQ(crowded.find_current_note(0)->index, 0);
+    EXPECT_EQ(crowded.find_current_note(120)->index, 2);
+    EXPECT_EQ(crowded.find_current_note(299)->index, 2);
     EXPECT_FALSE(index_of("").find_current_note(10));
     EXPECT_EQ(index_of("").find_next_stop(0), 0);
 }
@@ -113,8 +119,49 @@ TEST(NoteIndex, NextAndPreviousTargets) {
     EXPECT_EQ(with_top.previous_note_target(999, n, 3, false), std::nullopt);
 }
 
-// Several notes on one frame: the note commands always leave the current frame when a note
-// on another frame lies in their direction, and wrap as before at both ends.
+// Several notes on one frame: the note commands walk through them one by one without
+// moving the video (next from any frame at or after theirs, previous on their very frame);
+// the first and the last of them is where the walk goes on to another frame.
+TEST(NoteIndex, NotesOnOneFrameAreReachedOneByOne) {
+    const NoteIndex index = index_of("00000_0\n00000_1\n00120_a\n00120_b\n00120_c\n00300_x\n"
+                                     "00999_a\n00999_b\nTOP");
+    struct Case {
+        bool next;
+        std::int64_t frame;
+        int current;
+        std::optional<int> reached;
+    };
+    const Case cases[] = {
+        {true, 0, 0, 1},
+        {true, 0, 1, std::nullopt},
+        {true, 120, 2, 3},
+        {true, 120, 3, 4},
+        {true, 120, 4, std::nullopt},
+        {true, 123, 2, 3}, // after a stop
+        {true, 999, 6, 7},
+        {true, 999, 7, std::nullopt}, // then TOP
+        {true, 119, 2, std::nullopt}, // the note's frame not reached yet
+        {true, 120, 99, std::nullopt},
+        {true, 120, -1, std::nullopt},
+        {false, 0, 1, 0},
+        {false, 0, 0, std::nullopt},
+        {false, 120, 4, 3},
+        {false, 120, 3, 2},
+        {false, 120, 2, std::nullopt},
+        {false, 123, 3, std::nullopt}, // off the note's frame: its start is meant
+        {false, 300, 5, std::nullopt},
+        {false, 120, 99, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto reached = c.next ? index.next_note_on_frame(c.frame, c.current)
+                                    : index.previous_note_on_frame(c.frame, c.current);
+        EXPECT_EQ(reached, c.reached) << (c.next ? "next" : "previous") << " from frame " << c.frame
+                                      << ", note " << c.current;
+    }
+}
+
+// Past the notes of the frame, the note commands leave the current frame when a note on
+// another frame lies in their direction, and wrap as before at both ends.
 TEST(NoteIndex, NoteCommandsLeaveAFrameThatHoldsSeveralNotes) {
     const NoteIndex index = index_of("00000_0\n00000_1\n00120_a\n00120_b\n00120_c\n00300_x\n"
                                      "00999_a\n00999_b");

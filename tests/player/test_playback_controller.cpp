@@ -209,19 +209,25 @@ TEST_F(Controller, ResetPosition) {
 TEST_F(Controller, JumpsFollowTheNoteIndexAndParkTheFocus) {
     notes.build_note_index("00000_0\n00150_A\n00150_B\n00400_X");
     open(1000, 200);
-    ASSERT_EQ(state.current_note_index, 2);
+    ASSERT_EQ(state.current_note_index, 1); // the first of frame 150's notes
     play();
-    controller.jump_to_next_note(); // pauses and jumps in one press
+    // Pauses and reaches the second note of frame 150 in one press; the video has passed
+    // that frame already and stays.
+    controller.jump_to_next_note();
     EXPECT_EQ(video.pauses, 1);
-    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{400});
+    EXPECT_TRUE(video.seeks.empty());
+    EXPECT_EQ(state.current_note_index, 2);
     EXPECT_EQ(seam.parks, 1);
+    controller.jump_to_next_note();
+    EXPECT_EQ(video.seeks, std::vector<std::uint32_t>{400});
+    EXPECT_EQ(seam.parks, 2);
     EXPECT_EQ(seam.resets, 0);
     video.tick();
     ASSERT_EQ(state.current_note_index, 3);
     ASSERT_TRUE(state.exactly_at_note);
     controller.jump_to_previous_note();
     EXPECT_EQ(video.seeks.back(), 150u);
-    EXPECT_EQ(seam.parks, 2);
+    EXPECT_EQ(seam.parks, 3);
 }
 
 TEST_F(Controller, RateIsPassedOnAndKept) {

@@ -48,7 +48,9 @@ struct RecordingView : PlayerView, NotesView {
     void set_notes_window_visible(bool) override {}
     void load_no_codec_page() override {}
     std::string load_notes_document() override { return anchors; }
-    void scroll_notes_to_anchor(const std::string&) override {}
+    void scroll_notes_to_anchor(const std::string& name) override { scrolled_to.push_back(name); }
+
+    std::vector<std::string> scrolled_to;
 };
 
 class PlaybackOnMpv : public ::testing::Test {
@@ -188,6 +190,29 @@ TEST_F(PlaybackOnMpv, ReplaysAtAnyMomentStopAtTheFirstNote) {
     }
 }
 
+// Two notes on frame 10: the stop reached by playing (at the note's frame or a tick after
+// it) shows the first; Insert then reaches the second without moving the video, and the next
+// Insert goes on to the note of frame 20.
+TEST_F(PlaybackOnMpv, AStopAtTwoNotesShowsTheFirstAndInsertReachesTheSecond) {
+    open("short.avi", "00000_0\n00010_a\n00010_b\n00020_x");
+    const auto stopped = play_until_paused([&] { controller.toggle_play_pause(); });
+    expect_stop_at_the_note(stopped);
+    ASSERT_FALSE(view.scrolled_to.empty());
+    EXPECT_EQ(view.scrolled_to.back(), "00010_a");
+    const std::size_t scrolls = view.scrolled_to.size();
+    controller.jump_to_next_note();
+    EXPECT_FALSE(state.seek_pending);
+    settle();
+    EXPECT_EQ(controller.current_frame(), stopped);
+    EXPECT_EQ(view.scrolled_to.size(), scrolls + 1);
+    EXPECT_EQ(view.scrolled_to.back(), "00010_b");
+    controller.jump_to_next_note();
+    ASSERT_TRUE(wait_until([&] { return !state.seek_pending; }));
+    settle();
+    EXPECT_EQ(controller.current_frame(), 20);
+    EXPECT_EQ(view.scrolled_to.back(), "00020_x");
+}
+
 // "frame F    of L": F and L.
 std::optional<std::pair<int, int>> counter_numbers(const std::string& text) {
     static const std::regex pattern("^frame (\\d+)    of (\\d+)  ");
@@ -206,7 +231,7 @@ std::optional<int> caption_frame(const std::string& caption) {
 
 struct DamagedVideo {
     const char* name;
-    std::uint32_t declared;          // the header's count
+    std::uint32_t opened;            // the count at opening: the pictures the file holds
     std::optional<std::int64_t> end; // the last frame really there, when it can be read
 };
 
@@ -242,7 +267,7 @@ protected:
 
 TEST_P(DamagedVideoOnMpv, PlayingToTheEndCountsTheFramesReached) {
     open(GetParam().name, "00000_0");
-    EXPECT_EQ(video.frame_count(), GetParam().declared);
+    EXPECT_EQ(video.frame_count(), GetParam().opened);
     controller.set_playback_rate(2.0);
     ASSERT_TRUE(play_until_paused([&] { controller.toggle_play_pause(); }));
     expect_no_frame_past_the_count();
@@ -276,9 +301,9 @@ TEST_P(DamagedVideoOnMpv, StepsAndSeeksPastTheEndNeverShowAFramePastTheCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestVideos, DamagedVideoOnMpv,
-                         ::testing::Values(DamagedVideo{"declares-fewer.avi", 20, 24},
-                                           DamagedVideo{"declares-more.avi", 30, 24},
-                                           DamagedVideo{"cut.avi", 18, std::nullopt}),
+                         ::testing::Values(DamagedVideo{"declares-fewer.avi", 25, 24},
+                                           DamagedVideo{"declares-more.avi", 25, 24},
+                                           DamagedVideo{"cut.avi", 19, std::nullopt}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              name = name.substr(0, name.find('.'));

@@ -179,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Recorders, RecordingOnMpv,
                                            Recording{"dropped.avi", {18, 19, 33}},
                                            Recording{"fragmented.mp4", {}},
                                            Recording{"late-video.mp4", {}},
-                                           Recording{"long-audio.mkv", {}}),
+                                           Recording{"long-audio.mkv", {}},
+                                           Recording{"long-audio.avi", {}}),
                          [](const auto& info) {
                              std::string name = info.param.name;
                              for (char& c : name) {

@@ -120,31 +120,36 @@ QProcessEnvironment bare_environment(const QString& home) {
     return environment;
 }
 
-// A recording whose sound runs 3 s past its 40 pictures (scripts/make-test-recordings.sh):
-// the count is the pictures', and in a bare session the check's standard error stays empty:
-// no audio device is opened (whose libraries would write their complaints there), and
-// nothing of Qt's (the missing runtime folder, a broken picture's decoder) shows.
+// Recordings whose sound runs 3 s past their 40 pictures (scripts/make-test-recordings.sh),
+// numbered by picture (MKV) and by slot (AVI): the count is the pictures', and in a bare
+// session the check's standard error stays empty: no audio device is opened (whose libraries
+// would write their complaints there), and nothing of Qt's (the missing runtime folder, a
+// broken picture's decoder) shows.
 TEST(CommandLineProgram, CheckCountsThePicturesNotTheSoundAndStaysQuiet) {
-    ProgramFolder folder;
-    QFile recording(QStringLiteral(QUILLON_BINARY_DIR "/test-recordings/long-audio.mkv"));
-    ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
-    folder.write_file("video_video.avi", recording.readAll());
-    folder.write_notes({"00000_0", "00039_0", "00040_0"});
-    folder.write_file("video_no_codec.htm", "<html><body><img src=\"cut.png\"></body></html>");
-    folder.write_file("video_help.htm", "<html><body>Help</body></html>");
-    folder.write_file("cut.png", png_cut_short());
-    const ProgramRun run =
-        run_without_display({"--check", folder.path()}, bare_environment(folder.path()));
-    EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
-    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
-    EXPECT_TRUE(lines[0].startsWith(folder.path() + "video_notes.htm:"));
-    EXPECT_TRUE(lines[0].endsWith(
-        ": anchor '00040_0' is at frame 40, past the last frame of the video (39)"))
-        << lines[0].toStdString();
-    EXPECT_EQ(lines[1], folder.path() + "video_no_codec.htm:1: image 'cut.png' cannot be decoded "
-                                        "as a picture; the player shows it as missing");
-    EXPECT_EQ(run.err.toStdString(), "");
+    for (const char* name : {"long-audio.mkv", "long-audio.avi"}) {
+        SCOPED_TRACE(name);
+        ProgramFolder folder;
+        QFile recording(QStringLiteral(QUILLON_BINARY_DIR "/test-recordings/") +
+                        QLatin1String(name));
+        ASSERT_TRUE(recording.open(QIODevice::ReadOnly));
+        folder.write_file("video_video.avi", recording.readAll());
+        folder.write_notes({"00000_0", "00039_0", "00040_0"});
+        folder.write_file("video_no_codec.htm", "<html><body><img src=\"cut.png\"></body></html>");
+        folder.write_file("video_help.htm", "<html><body>Help</body></html>");
+        folder.write_file("cut.png", png_cut_short());
+        const ProgramRun run =
+            run_without_display({"--check", folder.path()}, bare_environment(folder.path()));
+        EXPECT_EQ(run.exit_code, 1) << run.err.toStdString();
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(folder.path() + "video_notes.htm:"));
+        EXPECT_TRUE(lines[0].endsWith(
+            ": anchor '00040_0' is at frame 40, past the last frame of the video (39)"))
+            << lines[0].toStdString();
+        EXPECT_EQ(lines[1], folder.path() + "video_no_codec.htm:1: image 'cut.png' cannot be "
+                                            "decoded as a picture; the player shows it as missing");
+        EXPECT_EQ(run.err.toStdString(), "");
+    }
 }
 
 using CommandLinePlay = ProgramTest;

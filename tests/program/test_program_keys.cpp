@@ -289,10 +289,11 @@ TEST_F(ProgramKeys, RandomInputBurstLeavesCaptionAndPictureConsistent) {
 namespace quillon::testing {
 namespace {
 
-// Two notes on frame 0 and two on frame 100: Insert leaves frame 0 right after opening,
-// before the video has moved, and Backspace leaves a frame that holds two notes.
+// Two notes on frame 0 and two on frame 100: right after opening, before the video has
+// moved, Insert reaches frame 0's second note and stays; on frame 100 it reaches the first
+// note by moving and the second one without; Backspace walks back to a frame's first note.
 using ProgramNotesOnOneFrame = ProgramTest;
-TEST_F(ProgramNotesOnOneFrame, InsertAndBackspaceAlwaysLeaveTheCurrentFrame) {
+TEST_F(ProgramNotesOnOneFrame, InsertReachesEachNoteOfAFrameAndBackspaceItsFirst) {
     const auto folder = make_tutorial(
         intra_video.name, {"00000_0", "00000_1", "00040_0", "00100_a", "00100_b", "00150_0"});
     const auto program = start_open(*folder);
@@ -300,13 +301,23 @@ TEST_F(ProgramNotesOnOneFrame, InsertAndBackspaceAlwaysLeaveTheCurrentFrame) {
     struct Row {
         const char* key;
         int frame;
+        bool stays; // another note of the frame shown: the video does not move
     };
-    const Row rows[] = {{"Insert", 40},     {"Insert", 100},    {"Insert", 150},
-                        {"BackSpace", 100}, {"BackSpace", 40},  {"BackSpace", 0},
-                        {"BackSpace", 299}, {"BackSpace", 150}, {"BackSpace", 100}};
+    const Row rows[] = {
+        {"Insert", 0, true},       {"Insert", 40, false},    {"Insert", 100, false},
+        {"Insert", 100, true},     {"Insert", 150, false},   {"BackSpace", 100, false},
+        {"BackSpace", 40, false},  {"BackSpace", 0, false},  {"BackSpace", 299, false},
+        {"BackSpace", 150, false}, {"BackSpace", 100, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.key << " to frame " << row.frame);
         program->key(QString::fromLatin1(row.key));
+        if (row.stays) {
+            // A seek would show in the caption well within this time.
+            EXPECT_FALSE(wait_until(
+                [&] { return paused_frame_in_caption(program->caption()) != row.frame; }, 1500ms))
+                << "moved to \"" << program->caption().toStdString() << "\"";
+            continue;
+        }
         const std::optional<int> paused = program->wait_for_paused_frame(row.frame, 5s);
         ASSERT_EQ(paused, row.frame) << "caption \"" << program->caption().toStdString() << "\"";
     }
