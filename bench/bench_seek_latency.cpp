@@ -58,7 +58,7 @@ public:
         const char* options[][2] = {
             {"config", "no"},       {"vo", "libmpv"},         {"hwdec", "no"},
             {"keep-open", "yes"},   {"idle", "yes"},          {"pause", "yes"},
-            {"hr-seek", "yes"},     {"vd-lavc-threads", "1"}, {"osd-level", "0"},
+            {"hr-seek", "yes"},     {"osd-level", "0"},
             {"load-scripts", "no"}, {"ytdl", "no"},           {"terminal", "no"},
         };
         for (auto& option : options)

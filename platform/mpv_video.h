@@ -195,6 +195,8 @@ private:
     void release_stuck_seek();
     void raise_position_change();
     void report_drawn_frame();
+    void report_arrived_seek_frame();
+    void handle_seek_position(const mpv_event& event);
     void raise_open_state_change();
     void raise_play_state_change();
     void raise_picture_size_change();
@@ -296,6 +298,11 @@ private:
     // ticks since it finished.
     bool seek_unreported_ = false;
     bool seek_restarted_ = false;
+    // The seek's frame has been drawn after mpv finished it: its position is asked for and
+    // reported as soon as it has been read.
+    bool seek_frame_arrived_ = false;
+    bool seek_position_asked_ = false;
+    bool seek_position_read_ = false;
     int seek_unmoved_ticks_ = 0;
     // Play from the end restarts at frame 0; until that position is reported, the play-state
     // change waits.

@@ -466,6 +466,42 @@ TEST(MpvVideo, WhilePlayingEachPictureIsPaintedWithItsPositionReported) {
         << reported_with_picture << " of " << paints << " paints";
 }
 
+// A seek's frame is reported as soon as its picture is there, not at the next tick: the
+// first paint of the target's picture finds the target reported, or the report follows
+// within the same pass of the event loop.
+TEST(MpvVideo, ASeekIsReportedWithThePictureOfItsFrame) {
+    VideoUnderTest v;
+    v.open(test_video("longgop.avi"));
+    v.video.show();
+    std::optional<int> target;
+    int first_paints = 0;
+    int reported_with_picture = 0;
+    PaintWatcher watcher([&] {
+        if (!target || v.shown() != target)
+            return;
+        ++first_paints;
+        reported_with_picture += v.last_position_frame() == target;
+        target.reset();
+    });
+    v.video.installEventFilter(&watcher);
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<std::uint32_t> any_frame(1, v.video.frame_count() - 1);
+    for (int seek = 0; seek < 20; ++seek) {
+        std::uint32_t frame = any_frame(random);
+        if (frame == v.video.current_frame())
+            continue;
+        target = int(frame);
+        v.seek_and_wait(frame);
+        EXPECT_EQ(v.shown_at_position_change, int(frame));
+        run_for(20); // the paint of a picture that came after its report
+    }
+    ASSERT_GE(first_paints, 10);
+    // Picture and report come from two of libmpv's threads: now and then the paint falls
+    // between them. Reported at the tick instead, the paint would nearly always come first.
+    EXPECT_GE(reported_with_picture * 2, first_paints)
+        << reported_with_picture << " of " << first_paints << " first paints";
+}
+
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     VideoUnderTest v;
     v.open(test_video("intra.avi"));
