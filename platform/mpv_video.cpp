@@ -404,6 +404,7 @@ void MpvVideo::seek_exact(double seconds) {
     seek_frame_arrived_ = false;
     seek_position_asked_ = false;
     seek_position_read_ = false;
+    position_after_restart_ = false;
     first_frame_due_at_seek_ = first_frame_pending_;
     seek_ticks_ = 0;
     seek_unreported_ = true;
@@ -561,6 +562,7 @@ void MpvVideo::reset_for_open(bool keep_reported_facts) {
     seek_frame_arrived_ = false;
     seek_position_asked_ = false;
     seek_position_read_ = false;
+    position_after_restart_ = false;
     restarting_ = false;
     stopped_ = true;
     if (!keep_reported_facts)
@@ -700,8 +702,6 @@ void MpvVideo::drain_events() {
     }
     note_play_state();
     // Raised here, not from within the loop: a handler of the change may send commands.
-    if (std::exchange(seek_position_read_, false))
-        raise_position_change();
     report_arrived_seek_frame();
     report_drawn_frame();
 }
@@ -752,6 +752,7 @@ void MpvVideo::handle_property(std::uint64_t id, const mpv_event_property& prope
     case observed_time_pos:
         position_ =
             is_double ? std::optional(*static_cast<const double*>(property.data)) : std::nullopt;
+        position_after_restart_ = seek_restarted_ && is_double;
         break;
     case observed_pause:
         // While a pause or play of ours is on its way, mpv may still report the old value.
@@ -958,7 +959,18 @@ void MpvVideo::render_update() {
     if (!render_)
         return;
     if (mpv_library().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
-        render_picture();
+        render_picture(next_frame_is_new());
+}
+
+// Whether the frame mpv has for rendering is a new one, not the last one drawn again (as mpv
+// does when a seek starts): only a new one can be a seek's frame.
+bool MpvVideo::next_frame_is_new() const {
+    mpv_render_frame_info info{};
+    const mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    if (mpv_library().render_context_get_info(render_.get(), param) < 0)
+        return true;
+    return (info.flags & MPV_RENDER_FRAME_INFO_PRESENT) &&
+           !(info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
 }
 
 void MpvVideo::ensure_picture_buffer(int width, int height) {
@@ -977,7 +989,7 @@ void MpvVideo::ensure_picture_buffer(int width, int height) {
     update();
 }
 
-void MpvVideo::render_picture() {
+void MpvVideo::render_picture(bool new_frame) {
     if (!render_)
         return;
     int block_for_target_time = 0;
@@ -1010,7 +1022,8 @@ void MpvVideo::render_picture() {
     };
     if (mpv_library().render_context_render(render_.get(), params) < 0)
         return;
-    note_frame_rendered();
+    if (new_frame)
+        note_frame_rendered();
     if (std::exchange(first_frame_pending_, false))
         qCDebug(video_log) << "first frame rendered";
     update(QRect(QPoint(0, 0), picture_.size()));
@@ -1034,13 +1047,24 @@ void MpvVideo::note_frame_rendered() {
 }
 
 // A seek's frame is reported as soon as its picture has been drawn and mpv has said the seek
-// is done, not at the next tick. mpv's report of the position may still be on its way (or
-// never come, when the seek ends where the one before it aimed), so it is asked for: the
-// position mpv gives now is the frame's own, set before it said the seek was done. (Asked
-// without waiting: this thread renders, and mpv's core may be waiting for a render.)
+// is done, not at the next tick, with mpv's position of the frame: one that mpv reported
+// after it said the seek was done (before that it reports the seek's target). When none has
+// come yet (and none may come: a seek can end where the one before it aimed), the position
+// is asked for, without waiting: this thread renders, and mpv's core may wait for a render.
 void MpvVideo::report_arrived_seek_frame() {
-    if (!std::exchange(seek_frame_arrived_, false) || !seek_unreported_ || !mpv_ ||
-        seek_stage_ != SeekStage::none)
+    if (!seek_unreported_ || seek_stage_ != SeekStage::none || !mpv_) {
+        seek_frame_arrived_ = false;
+        return;
+    }
+    const bool awaited = seek_frame_arrived_ || seek_position_asked_;
+    if (seek_position_read_ || (awaited && position_after_restart_)) {
+        seek_frame_arrived_ = false;
+        seek_position_asked_ = false;
+        seek_position_read_ = false;
+        raise_position_change();
+        return;
+    }
+    if (!std::exchange(seek_frame_arrived_, false))
         return;
     seek_position_asked_ = true;
     mpv_library().get_property_async(mpv_.get(), tagged_reply(seeks_issued_, reply_seek_position),
@@ -1048,12 +1072,11 @@ void MpvVideo::report_arrived_seek_frame() {
 }
 
 void MpvVideo::handle_seek_position(const mpv_event& event) {
-    if ((event.reply_userdata >> reply_tag_bits) != seeks_issued_)
+    if ((event.reply_userdata >> reply_tag_bits) != seeks_issued_ || !seek_position_asked_)
         return;
     seek_position_asked_ = false;
     const auto* property = static_cast<const mpv_event_property*>(event.data);
-    if (!seek_unreported_ || seek_stage_ != SeekStage::none || event.error < 0 || !property ||
-        property->format != MPV_FORMAT_DOUBLE || !property->data)
+    if (event.error < 0 || !property || property->format != MPV_FORMAT_DOUBLE || !property->data)
         return; // the tick reports it once mpv does
     position_ = *static_cast<const double*>(property->data);
     seek_position_read_ = true;

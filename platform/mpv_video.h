@@ -184,7 +184,9 @@ private:
     void handle_playback_restart();
 
     void render_update();
-    void render_picture();
+    bool next_frame_is_new() const;
+    // new_frame: not the last frame drawn again (a new frame can end a seek).
+    void render_picture(bool new_frame = true);
     void ensure_picture_buffer(int width, int height);
     void note_frame_rendered();
 
@@ -298,9 +300,10 @@ private:
     // ticks since it finished.
     bool seek_unreported_ = false;
     bool seek_restarted_ = false;
-    // The seek's frame has been drawn after mpv finished it: its position is asked for and
-    // reported as soon as it has been read.
+    // The seek's frame has been drawn after mpv finished it; it is reported with a position
+    // that mpv reported after finishing it, or else one asked for and read.
     bool seek_frame_arrived_ = false;
+    bool position_after_restart_ = false;
     bool seek_position_asked_ = false;
     bool seek_position_read_ = false;
     int seek_unmoved_ticks_ = 0;

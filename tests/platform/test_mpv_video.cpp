@@ -466,40 +466,45 @@ TEST(MpvVideo, WhilePlayingEachPictureIsPaintedWithItsPositionReported) {
         << reported_with_picture << " of " << paints << " paints";
 }
 
-// A seek's frame is reported as soon as its picture is there, not at the next tick: the
-// first paint of the target's picture finds the target reported, or the report follows
-// within the same pass of the event loop.
-TEST(MpvVideo, ASeekIsReportedWithThePictureOfItsFrame) {
+// Notes the type of each event the application dispatches, before it is delivered.
+class DispatchWatcher : public QObject {
+public:
+    DispatchWatcher() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DispatchWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QEvent::Type dispatching = QEvent::None;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        dispatching = event->type();
+        return false;
+    }
+};
+
+// A seek's frame is reported as soon as its picture is there: from libmpv's word that the
+// picture or the end of the seek has come (a call posted from libmpv's threads), with the
+// picture of the frame, never later at a tick of the component's timer.
+TEST(MpvVideo, ASeekIsReportedWhenThePictureOfItsFrameComesNotAtATick) {
     VideoUnderTest v;
     v.open(test_video("longgop.avi"));
-    v.video.show();
-    std::optional<int> target;
-    int first_paints = 0;
-    int reported_with_picture = 0;
-    PaintWatcher watcher([&] {
-        if (!target || v.shown() != target)
-            return;
-        ++first_paints;
-        reported_with_picture += v.last_position_frame() == target;
-        target.reset();
-    });
-    v.video.installEventFilter(&watcher);
+    DispatchWatcher watcher;
+    int reports = 0;
+    int reported_at_a_tick = 0;
+    v.on_position = [&] {
+        ++reports;
+        reported_at_a_tick += watcher.dispatching == QEvent::Timer;
+    };
     std::mt19937 random(4711);
     std::uniform_int_distribution<std::uint32_t> any_frame(1, v.video.frame_count() - 1);
     for (int seek = 0; seek < 20; ++seek) {
-        std::uint32_t frame = any_frame(random);
+        const std::uint32_t frame = any_frame(random);
         if (frame == v.video.current_frame())
             continue;
-        target = int(frame);
         v.seek_and_wait(frame);
         EXPECT_EQ(v.shown_at_position_change, int(frame));
-        run_for(20); // the paint of a picture that came after its report
     }
-    ASSERT_GE(first_paints, 10);
-    // Picture and report come from two of libmpv's threads: now and then the paint falls
-    // between them. Reported at the tick instead, the paint would nearly always come first.
-    EXPECT_GE(reported_with_picture * 2, first_paints)
-        << reported_with_picture << " of " << first_paints << " first paints";
+    ASSERT_GE(reports, 10);
+    // One that libmpv answered late may still go at a tick; at the tick, every one would.
+    EXPECT_LE(reported_at_a_tick, 2) << reported_at_a_tick << " of " << reports << " reports";
 }
 
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
