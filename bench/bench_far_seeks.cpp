@@ -138,28 +138,33 @@ struct Timing {
     int frame = -1;
 };
 
-// Runs the input, then polls until accept(picture's frame, caption's frame) holds.
+// Runs the input, then polls until the picture shows a frame that accept() takes (and, with
+// needs_caption, the caption names it). With settle_ms, the frame must then stay for that
+// long (a drag stops at a frame known only afterwards): the time is when it first came.
 Timing time_action(const std::function<void()>& input, const WindowReader& reader,
-                   const std::function<bool(int)>& accept, bool needs_caption) {
+                   const std::function<bool(int)>& accept, bool needs_caption, int settle_ms = 0) {
     QElapsedTimer clock;
     clock.start();
     input();
     Timing timing;
     while (clock.elapsed() < action_timeout_ms) {
+        const double now = double(clock.nsecsElapsed()) / 1e6;
         const std::optional<int> shown = reader.shown_frame();
         if (shown && accept(*shown)) {
-            const double now = double(clock.nsecsElapsed()) / 1e6;
-            if (timing.picture_ms < 0 || timing.frame != *shown)
-                timing.picture_ms = now;
-            timing.frame = *shown;
-            if (!needs_caption || paused_frame_in_caption(reader.caption()) == *shown) {
-                timing.done_ms = now;
-                return timing;
+            if (timing.frame != *shown) {
+                timing = {now, -1, *shown};
             }
+            if (timing.done_ms < 0 &&
+                (!needs_caption || paused_frame_in_caption(reader.caption()) == *shown))
+                timing.done_ms = now;
+        } else if (shown && timing.frame >= 0) {
+            timing = {};
         }
+        if (timing.done_ms >= 0 && now - timing.done_ms >= settle_ms)
+            return timing;
         QThread::usleep(500);
     }
-    return timing;
+    return {};
 }
 
 struct Samples {
@@ -184,8 +189,9 @@ ToolResult xdotool(const XvfbDisplay& display, const QStringList& arguments) {
 
 // The first visible window of a process, or empty.
 QString window_of(const XvfbDisplay& display, qint64 pid, const QString& not_this = {}) {
-    const ToolResult found = xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--pid"), QString::number(pid)});
+    const ToolResult found =
+        xdotool(display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pid)});
     for (const QByteArray& line : found.output.split('\n')) {
         const QString id = QString::fromLatin1(line.trimmed());
         if (!id.isEmpty() && id != not_this)
@@ -236,18 +242,23 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
                                  program.log().toStdString());
     program.focus();
     const QString player = program.window_id();
-    const QString notes = window_of(display, program.process_id(), player);
-    if (notes.isEmpty())
-        throw std::runtime_error("no notes window");
     const WindowReader reader(display.name(), player);
     const PlayerLayout layout(program.window_size());
     QThread::msleep(500);
 
     const auto key = [&](const char* name) {
-        return [&display, name] { xdotool(display, {QStringLiteral("key"), QString::fromLatin1(name)}); };
+        return [&display, name] {
+            xdotool(display, {QStringLiteral("key"), QString::fromLatin1(name)});
+        };
     };
-    const auto exactly = [](int frame) { return [frame](int shown) { return shown == frame; }; };
-    const auto settle = [] { QThread::msleep(300); };
+    const auto exactly = [](int frame) {
+        return [frame](int shown) {
+            return shown == frame;
+        };
+    };
+    const auto settle = [] {
+        QThread::msleep(300);
+    };
     const auto home = [&] {
         settle();
         record(samples, Row::home, time_action(key("Home"), reader, exactly(0), true), "ours");
@@ -261,11 +272,13 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
         record(samples, Row::end, time_action(key("End"), reader, exactly(video_frames - 1), true),
                "ours");
         home();
-        // The link is clicked where the notes window shows note 00000_0's link.
+        // The link is clicked where the notes window (304 pixels wide, at the right of the
+        // player window) shows note 00000_0's link, below its heading.
+        const QString link_x = QString::number(program.window_size().width() - 170);
         const auto click_link = [&] {
-            xdotool(display, {QStringLiteral("mousemove"), QStringLiteral("--window"), notes,
-                              QStringLiteral("60"), QStringLiteral("120"), QStringLiteral("click"),
-                              QStringLiteral("1")});
+            xdotool(display,
+                    {QStringLiteral("mousemove"), QStringLiteral("--window"), player, link_x,
+                     QStringLiteral("120"), QStringLiteral("click"), QStringLiteral("1")});
         };
         record(samples, Row::link, time_action(click_link, reader, exactly(far_note_frame), true),
                "ours");
@@ -283,8 +296,11 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
         QThread::msleep(50);
         const int expected = int(std::lround(drag_stops * (video_frames - 1)));
         const Timing dragged = time_action(
-            [&] { xdotool(display, at(drag_stops) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}); },
-            reader, [&](int shown) { return std::abs(shown - expected) < 500; }, true);
+            [&] {
+                xdotool(display, at(drag_stops) +
+                                     QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+            },
+            reader, [&](int shown) { return std::abs(shown - expected) < 500; }, true, 500);
         record(samples, Row::drag, dragged, "ours");
         drag_frame = dragged.frame;
         home();
@@ -318,10 +334,10 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
     mpv.setStandardOutputFile(QProcess::nullDevice());
     mpv.setStandardErrorFile(QProcess::nullDevice());
     mpv.start(QStringLiteral("mpv"),
-              {QStringLiteral("--no-config"), QStringLiteral("--vo=x11"), QStringLiteral("--ao=null"),
-               QStringLiteral("--pause"), QStringLiteral("--keep-open=yes"),
-               QStringLiteral("--geometry=0:0"), QStringLiteral("--input-conf=") + bindings,
-               setup.video});
+              {QStringLiteral("--no-config"), QStringLiteral("--vo=x11"),
+               QStringLiteral("--ao=null"), QStringLiteral("--pause"),
+               QStringLiteral("--keep-open=yes"), QStringLiteral("--geometry=0:0"),
+               QStringLiteral("--input-conf=") + bindings, setup.video});
     if (!mpv.waitForStarted(5000))
         throw std::runtime_error("cannot start mpv");
     struct Ender {
@@ -350,10 +366,18 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
     QThread::msleep(500);
 
     const auto key = [&](const char* name) {
-        return [&display, name] { xdotool(display, {QStringLiteral("key"), QString::fromLatin1(name)}); };
+        return [&display, name] {
+            xdotool(display, {QStringLiteral("key"), QString::fromLatin1(name)});
+        };
     };
-    const auto exactly = [](int frame) { return [frame](int shown) { return shown == frame; }; };
-    const auto settle = [] { QThread::msleep(300); };
+    const auto exactly = [](int frame) {
+        return [frame](int shown) {
+            return shown == frame;
+        };
+    };
+    const auto settle = [] {
+        QThread::msleep(300);
+    };
     const auto home = [&] {
         settle();
         record(samples, Row::home, time_action(key("Home"), reader, exactly(0), false), "mpv");
@@ -363,8 +387,8 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
         record(samples, Row::insert,
                time_action(key("Insert"), reader, exactly(next_note_frame), false), "mpv");
         home();
-        record(samples, Row::end,
-               time_action(key("End"), reader, exactly(video_frames - 1), false), "mpv");
+        record(samples, Row::end, time_action(key("End"), reader, exactly(video_frames - 1), false),
+               "mpv");
         home();
         record(samples, Row::link, time_action(key("l"), reader, exactly(far_note_frame), false),
                "mpv");
@@ -396,7 +420,8 @@ bool run_script(const QString& script, const QStringList& arguments) {
 QString make_video() {
     const QString folder = QCoreApplication::applicationDirPath() + "/../bench-videos";
     QDir().mkpath(folder);
-    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("far-seeks-screen-720p-1h.avi"));
+    const QString path =
+        QDir(folder).absoluteFilePath(QStringLiteral("far-seeks-screen-720p-1h.avi"));
     if (!run_script(QStringLiteral(QUILLON_SOURCE_DIR "/bench/make-bench-video.sh"),
                     {QStringLiteral("screen-720p"), path, QString::number(video_seconds),
                      QStringLiteral("numbered")}))
@@ -442,8 +467,7 @@ int main(int argc, char** argv) {
         std::printf("far seeks on an hour of 1280x720 15 fps screen recording (keyframe every 300 "
                     "frames): input to the target frame shown, ms, medians of %d runs x %d\n",
                     runs, repeats_per_run);
-        std::printf("%-26s %8s %10s %8s %9s\n", "action", "ours", "(picture)", "mpv",
-                    "ours/mpv");
+        std::printf("%-26s %8s %10s %8s %9s\n", "action", "ours", "(picture)", "mpv", "ours/mpv");
         for (Row row : rows) {
             const double a = median(ours.done[row]);
             const double b = median(mpv.done[row]);
