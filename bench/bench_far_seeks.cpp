@@ -3,7 +3,8 @@
 // Far seeks in the real program beside the mpv player, on an hour of 1280x720 15 fps screen
 // recording with a keyframe every 300 frames (54,000 frames), as a user meets them: End,
 // a drag of the position slider, Insert to the next note, a link of the notes to a far
-// note, and Home. Each is timed from the input (one xdotool command) until the window shows
+// note, and Home. Each is timed from the input (sent with the XTEST extension, as a keyboard
+// or mouse would send it) until the window shows
 // the target frame's picture and, for our player, its caption names that frame. mpv (the
 // command-line player, --vo=x11) gets the same keys bound to exact seeks to the same frames.
 // The players run one at a time on one private Xvfb, in turns (ours, mpv, ours, ...), each
@@ -30,6 +31,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <algorithm>
 #include <clocale>
 #include <cmath>
@@ -55,9 +57,7 @@ constexpr int action_timeout_ms = 15000;
 // The notes: one at the start, the next half-way between two keyframes, one far beyond it.
 constexpr int next_note_frame = 30150;
 constexpr int far_note_frame = 45250;
-// Slider positions of the drag, as fractions of the slider's length: it passes the first
-// and stops at the second.
-constexpr double drag_passes = 0.35;
+// Where the slider drag stops, as a fraction of the slider's length.
 constexpr double drag_stops = 0.7;
 
 enum class Row { end, drag, insert, link, home };
@@ -130,6 +130,45 @@ private:
     Window window_;
     Atom net_wm_name_;
     Atom utf8_;
+};
+
+// Keys and the mouse, sent to the X server as a keyboard and mouse would send them: no
+// process is started while an action is timed.
+class Input {
+public:
+    explicit Input(const QString& display) {
+        x_ = XOpenDisplay(display.toLatin1().constData());
+        int event = 0, error = 0, major = 0, minor = 0;
+        if (!x_ || !XTestQueryExtension(x_, &event, &error, &major, &minor))
+            throw std::runtime_error("no XTEST on the display " + display.toStdString());
+    }
+    ~Input() { XCloseDisplay(x_); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    // An X key name: "Home", "Insert", "l".
+    void key(const char* name) const {
+        const KeyCode code = XKeysymToKeycode(x_, XStringToKeysym(name));
+        XTestFakeKeyEvent(x_, code, True, CurrentTime);
+        XTestFakeKeyEvent(x_, code, False, CurrentTime);
+        XFlush(x_);
+    }
+    // To a point of a window (given by its id).
+    void move(const QString& window, QPoint at) const {
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(x_, window.toULong(), DefaultRootWindow(x_), at.x(), at.y(), &x, &y,
+                              &child);
+        XTestFakeMotionEvent(x_, DefaultScreen(x_), x, y, CurrentTime);
+        XFlush(x_);
+    }
+    void button(bool down) const {
+        XTestFakeButtonEvent(x_, 1, down ? True : False, CurrentTime);
+        XFlush(x_);
+    }
+
+private:
+    Display* x_ = nullptr;
 };
 
 struct Timing {
@@ -246,9 +285,10 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
     const PlayerLayout layout(program.window_size());
     QThread::msleep(500);
 
-    const auto key = [&](const char* name) {
-        return [&display, name] {
-            xdotool(display, {QStringLiteral("key"), QString::fromLatin1(name)});
+    const Input input(display.name());
+    const auto key = [&input](const char* name) {
+        return [&input, name] {
+            input.key(name);
         };
     };
     const auto exactly = [](int frame) {
@@ -274,31 +314,26 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
         home();
         // The link is clicked where the notes window (304 pixels wide, at the right of the
         // player window) shows note 00000_0's link, below its heading.
-        const QString link_x = QString::number(program.window_size().width() - 170);
+        input.move(player, {program.window_size().width() - 170, 120});
+        QThread::msleep(100);
         const auto click_link = [&] {
-            xdotool(display,
-                    {QStringLiteral("mousemove"), QStringLiteral("--window"), player, link_x,
-                     QStringLiteral("120"), QStringLiteral("click"), QStringLiteral("1")});
+            input.button(true);
+            input.button(false);
         };
         record(samples, Row::link, time_action(click_link, reader, exactly(far_note_frame), true),
                "ours");
         home();
-        // The slider: pressed on its thumb at the start, moved past one place (which seeks
-        // there), then moved to where it stops and released; timed from that last move.
-        const auto at = [&](double fraction) {
-            const QPoint point = layout.slider_at(fraction);
-            return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), player,
-                               QString::number(point.x()), QString::number(point.y())};
-        };
-        xdotool(display, at(0.0) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")});
+        // The slider: pressed on its thumb at the start, moved to where it stops and
+        // released; timed from that move.
+        input.move(player, layout.slider_at(0.0));
         QThread::msleep(50);
-        xdotool(display, at(drag_passes));
+        input.button(true);
         QThread::msleep(50);
         const int expected = int(std::lround(drag_stops * (video_frames - 1)));
         const Timing dragged = time_action(
             [&] {
-                xdotool(display, at(drag_stops) +
-                                     QStringList{QStringLiteral("mouseup"), QStringLiteral("1")});
+                input.move(player, layout.slider_at(drag_stops));
+                input.button(false);
             },
             reader, [&](int shown) { return std::abs(shown - expected) < 500; }, true, 500);
         record(samples, Row::drag, dragged, "ours");
@@ -323,10 +358,9 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
     QFile file(bindings);
     if (!file.open(QIODevice::WriteOnly))
         throw std::runtime_error("cannot write mpv's key bindings");
-    const int drag_passes_frame = int(std::lround(drag_passes * (video_frames - 1)));
     file.write((seek_binding("HOME", 0) + seek_binding("END", video_frames - 1) +
                 seek_binding("INS", next_note_frame) + seek_binding("l", far_note_frame) +
-                seek_binding("m", drag_passes_frame) + seek_binding("d", drag_frame))
+                seek_binding("d", drag_frame))
                    .toUtf8());
     file.close();
     QProcess mpv;
@@ -365,9 +399,10 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
         throw std::runtime_error("mpv did not show frame 0");
     QThread::msleep(500);
 
-    const auto key = [&](const char* name) {
-        return [&display, name] {
-            xdotool(display, {QStringLiteral("key"), QString::fromLatin1(name)});
+    const Input input(display.name());
+    const auto key = [&input](const char* name) {
+        return [&input, name] {
+            input.key(name);
         };
     };
     const auto exactly = [](int frame) {
@@ -393,8 +428,6 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
         record(samples, Row::link, time_action(key("l"), reader, exactly(far_note_frame), false),
                "mpv");
         home();
-        xdotool(display, {QStringLiteral("key"), QStringLiteral("m")});
-        QThread::msleep(50);
         record(samples, Row::drag, time_action(key("d"), reader, exactly(drag_frame), false),
                "mpv");
         home();
@@ -460,13 +493,15 @@ int main(int argc, char** argv) {
         XvfbDisplay display;
         Samples ours;
         Samples mpv;
+        int drag_frame = -1;
         for (int run = 0; run < runs; ++run) {
-            const int drag_frame = run_ours(display, setup, ours);
+            drag_frame = run_ours(display, setup, ours);
             run_mpv(display, setup, drag_frame, mpv);
         }
         std::printf("far seeks on an hour of 1280x720 15 fps screen recording (keyframe every 300 "
                     "frames): input to the target frame shown, ms, medians of %d runs x %d\n",
                     runs, repeats_per_run);
+        std::printf("(the slider drag stopped at frame %d)\n", drag_frame);
         std::printf("%-26s %8s %10s %8s %9s\n", "action", "ours", "(picture)", "mpv", "ours/mpv");
         for (Row row : rows) {
             const double a = median(ours.done[row]);
