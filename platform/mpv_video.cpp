@@ -958,8 +958,10 @@ void MpvVideo::render_update() {
     render_posted_ = false;
     if (!render_)
         return;
-    if (mpv_library().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
+    if (mpv_library().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME) {
         render_picture(next_frame_is_new());
+        report_arrived_seek_frame();
+    }
 }
 
 // Whether the frame mpv has for rendering is a new one, not the last one drawn again (as mpv
@@ -1028,7 +1030,6 @@ void MpvVideo::render_picture(bool new_frame) {
         qCDebug(video_log) << "first frame rendered";
     update(QRect(QPoint(0, 0), picture_.size()));
     drawn_frame_unreported_ = true;
-    report_arrived_seek_frame();
     report_drawn_frame();
     emit picture_rendered();
 }
