@@ -56,10 +56,9 @@ public:
         if (!handle_)
             throw std::runtime_error("mpv_create failed");
         const char* options[][2] = {
-            {"config", "no"},       {"vo", "libmpv"},         {"hwdec", "no"},
-            {"keep-open", "yes"},   {"idle", "yes"},          {"pause", "yes"},
-            {"hr-seek", "yes"},     {"vd-lavc-threads", "1"}, {"osd-level", "0"},
-            {"load-scripts", "no"}, {"ytdl", "no"},           {"terminal", "no"},
+            {"config", "no"},       {"vo", "libmpv"}, {"hwdec", "no"},    {"keep-open", "yes"},
+            {"idle", "yes"},        {"pause", "yes"}, {"hr-seek", "yes"}, {"osd-level", "0"},
+            {"load-scripts", "no"}, {"ytdl", "no"},   {"terminal", "no"},
         };
         for (auto& option : options)
             mpv_set_option_string(handle_, option[0], option[1]);

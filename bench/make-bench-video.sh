@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: 2026 Quillon Software
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Makes one of the benchmark videos with ffmpeg, once: a file newer than this script is kept.
-# The side-by-side comparison with mpv and the seek benchmark both take their videos from here.
+# The side-by-side comparison with mpv and the seek benchmarks take their videos from here; the
+# far-seek benchmark takes an hour of screen-720p (54,000 frames, a keyframe every 300).
 #
 # Usage: make-bench-video.sh KIND OUT.avi SECONDS [numbered]
 #   KIND  mjpeg-640x400   640x400 at 10 fps, every frame a keyframe (MJPEG)

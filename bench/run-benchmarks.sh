@@ -7,6 +7,8 @@ set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
+# mpv and the tools of the comparison, which the far-seek benchmark needs as well.
+bash "$here/compare-with-mpv.sh" --install-only "$build"
 for b in "$build"/bench/bench_*; do
     [ -f "$b" ] && [ -x "$b" ] || continue # not the build system's folders beside them
     echo "== $(basename "$b")"

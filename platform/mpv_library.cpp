@@ -42,6 +42,7 @@ MpvFunctions look_up_functions(void* library, const std::string& file_name) {
     look_up(library, file_name, "mpv_render_context_set_update_callback",
             f.render_context_set_update_callback);
     look_up(library, file_name, "mpv_render_context_update", f.render_context_update);
+    look_up(library, file_name, "mpv_render_context_get_info", f.render_context_get_info);
     look_up(library, file_name, "mpv_render_context_render", f.render_context_render);
     return f;
 }

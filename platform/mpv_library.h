@@ -35,6 +35,7 @@ struct MpvFunctions {
     decltype(&::mpv_render_context_set_update_callback) render_context_set_update_callback =
         nullptr;
     decltype(&::mpv_render_context_update) render_context_update = nullptr;
+    decltype(&::mpv_render_context_get_info) render_context_get_info = nullptr;
     decltype(&::mpv_render_context_render) render_context_render = nullptr;
 };
 

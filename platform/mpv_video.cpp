@@ -62,6 +62,7 @@ enum ReplyTag : std::uint64_t {
     reply_load = 5,
     reply_speed_set = 6,
     reply_stop = 7,
+    reply_seek_position = 8,
 };
 // Replies to the open-time requests carry the load they belong to above the tag bits.
 constexpr int reply_tag_bits = 8;
@@ -90,7 +91,10 @@ constexpr Option player_options[] = {
     // Positions are the container's own times, as the scan of the pictures reads them
     // (frame_timeline.h), not shifted to the file's earliest stream.
     {"rebase-start-time", "no", false},
-    {"vd-lavc-threads", "1", false},
+    // Decoding runs on as many threads as mpv would give it (vd-lavc-threads left at its
+    // automatic choice): an exact seek far into a long group of pictures decodes hundreds of
+    // frames, and frame threads cut that wait to a third. Exact seeks stay exact, as mpv
+    // drops every decoded frame before the target by its time whatever decoded it.
     // The conversion to the screen's format runs on the thread that renders. Split over a
     // thread per core (mpv's default) it costs a quarter more CPU in wake-ups than it saves,
     // and late wake-ups dropped frames of a 1080p video on a busy machine.
@@ -143,6 +147,8 @@ std::string_view request_of(std::uint64_t reply) {
         return "setting the speed";
     case reply_stop:
         return "stop";
+    case reply_seek_position:
+        return "reading the position after a seek";
     default:
         return {};
     }
@@ -408,6 +414,10 @@ void MpvVideo::seek_exact(double seconds) {
     const QByteArray target = QByteArray::number(std::max(0.0, seconds), 'f', 6);
     ++seeks_issued_;
     seek_stage_ = SeekStage::sent;
+    seek_frame_arrived_ = false;
+    seek_position_asked_ = false;
+    seek_position_read_ = false;
+    position_after_restart_ = false;
     first_frame_due_at_seek_ = first_frame_pending_;
     seek_ticks_ = 0;
     seek_unreported_ = true;
@@ -564,6 +574,10 @@ void MpvVideo::reset_for_open(bool keep_reported_facts) {
     seek_stage_ = SeekStage::none;
     seek_target_.reset();
     seek_unreported_ = false;
+    seek_frame_arrived_ = false;
+    seek_position_asked_ = false;
+    seek_position_read_ = false;
+    position_after_restart_ = false;
     restarting_ = false;
     stopped_ = true;
     if (!keep_reported_facts)
@@ -702,6 +716,8 @@ void MpvVideo::drain_events() {
         handle_event(*event);
     }
     note_play_state();
+    // Raised here, not from within the loop: a handler of the change may send commands.
+    report_arrived_seek_frame();
     report_drawn_frame();
 }
 
@@ -716,7 +732,10 @@ void MpvVideo::handle_event(const mpv_event& event) {
             --pause_sets_in_flight_;
         break;
     case MPV_EVENT_GET_PROPERTY_REPLY:
-        handle_open_fact(event.reply_userdata, event);
+        if ((event.reply_userdata & reply_tag_mask) == reply_seek_position)
+            handle_seek_position(event);
+        else
+            handle_open_fact(event.reply_userdata, event);
         break;
     case MPV_EVENT_START_FILE:
         started_entry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
@@ -748,6 +767,7 @@ void MpvVideo::handle_property(std::uint64_t id, const mpv_event_property& prope
     case observed_time_pos:
         position_ =
             is_double ? std::optional(*static_cast<const double*>(property.data)) : std::nullopt;
+        position_after_restart_ = seek_restarted_ && is_double;
         break;
     case observed_pause:
         // While a pause or play of ours is on its way, mpv may still report the old value.
@@ -946,6 +966,7 @@ void MpvVideo::handle_playback_restart() {
     // The seek's frame may have been drawn just before mpv said it was done.
     if (rendered_since_acknowledged_) {
         seek_stage_ = SeekStage::none;
+        seek_frame_arrived_ = true;
         return;
     }
     seek_stage_ = SeekStage::restarted;
@@ -958,8 +979,21 @@ void MpvVideo::render_update() {
     render_posted_ = false;
     if (!render_)
         return;
-    if (mpv_library().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME)
-        render_picture();
+    if (mpv_library().render_context_update(render_.get()) & MPV_RENDER_UPDATE_FRAME) {
+        render_picture(next_frame_is_new());
+        report_arrived_seek_frame();
+    }
+}
+
+// Whether the frame mpv has for rendering is a new one, not the last one drawn again (as mpv
+// does when a seek starts): only a new one can be a seek's frame.
+bool MpvVideo::next_frame_is_new() const {
+    mpv_render_frame_info info{};
+    const mpv_render_param param{MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info};
+    if (mpv_library().render_context_get_info(render_.get(), param) < 0)
+        return true;
+    return (info.flags & MPV_RENDER_FRAME_INFO_PRESENT) &&
+           !(info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
 }
 
 void MpvVideo::ensure_picture_buffer(int width, int height) {
@@ -978,7 +1012,7 @@ void MpvVideo::ensure_picture_buffer(int width, int height) {
     update();
 }
 
-void MpvVideo::render_picture() {
+void MpvVideo::render_picture(bool new_frame) {
     if (!render_)
         return;
     if (video_width_ <= 0 || video_height_ <= 0) {
@@ -995,7 +1029,8 @@ void MpvVideo::render_picture() {
     }
     if (!draw_picture())
         return;
-    note_frame_rendered();
+    if (new_frame)
+        note_frame_rendered();
     if (std::exchange(first_frame_pending_, false))
         qCDebug(video_log) << "first frame rendered";
     update(shown_picture_rect());
@@ -1057,10 +1092,48 @@ void MpvVideo::note_frame_rendered() {
     // (should mpv have dropped it for the seek's, the seek is released a little later).
     if (std::exchange(first_frame_due_at_seek_, false))
         return;
-    if (seek_stage_ == SeekStage::acknowledged)
+    if (seek_stage_ == SeekStage::acknowledged) {
         rendered_since_acknowledged_ = true;
-    else if (seek_stage_ == SeekStage::restarted)
+    } else if (seek_stage_ == SeekStage::restarted) {
         seek_stage_ = SeekStage::none;
+        seek_frame_arrived_ = true;
+    }
+}
+
+// A seek's frame is reported as soon as its picture has been drawn and mpv has said the seek
+// is done, not at the next tick, with mpv's position of the frame: one that mpv reported
+// after it said the seek was done (before that it reports the seek's target). When none has
+// come yet (and none may come: a seek can end where the one before it aimed), the position
+// is asked for, without waiting: this thread renders, and mpv's core may wait for a render.
+void MpvVideo::report_arrived_seek_frame() {
+    if (!seek_unreported_ || seek_stage_ != SeekStage::none || !mpv_) {
+        seek_frame_arrived_ = false;
+        return;
+    }
+    const bool awaited = seek_frame_arrived_ || seek_position_asked_;
+    if (seek_position_read_ || (awaited && position_after_restart_)) {
+        seek_frame_arrived_ = false;
+        seek_position_asked_ = false;
+        seek_position_read_ = false;
+        raise_position_change();
+        return;
+    }
+    if (!std::exchange(seek_frame_arrived_, false))
+        return;
+    seek_position_asked_ = true;
+    mpv_library().get_property_async(mpv_.get(), tagged_reply(seeks_issued_, reply_seek_position),
+                                     "time-pos", MPV_FORMAT_DOUBLE);
+}
+
+void MpvVideo::handle_seek_position(const mpv_event& event) {
+    if ((event.reply_userdata >> reply_tag_bits) != seeks_issued_ || !seek_position_asked_)
+        return;
+    seek_position_asked_ = false;
+    const auto* property = static_cast<const mpv_event_property*>(event.data);
+    if (event.error < 0 || !property || property->format != MPV_FORMAT_DOUBLE || !property->data)
+        return; // the tick reports it once mpv does
+    position_ = *static_cast<const double*>(property->data);
+    seek_position_read_ = true;
 }
 
 // ---- The 50 ms tick ----
@@ -1130,8 +1203,10 @@ void MpvVideo::report_drawn_frame() {
 }
 
 void MpvVideo::raise_position_change() {
-    // While a seek is under way, the position is the target, not the frame on the screen.
-    if (open_state_ != OpenState::open || seek_stage_ != SeekStage::none || !position_)
+    // While a seek is under way, the position is the target, not the frame on the screen;
+    // once its frame is here, the position comes with the answer to the question for it.
+    if (open_state_ != OpenState::open || seek_stage_ != SeekStage::none || seek_position_asked_ ||
+        !position_)
         return;
     const bool moved = !last_position_ || *last_position_ != *position_;
     const std::uint32_t frame = moved ? frame_at(*position_) : current_frame_;

@@ -186,7 +186,9 @@ private:
     void handle_playback_restart();
 
     void render_update();
-    void render_picture();
+    bool next_frame_is_new() const;
+    // new_frame: not the last frame drawn again (a new frame can end a seek).
+    void render_picture(bool new_frame = true);
     QSize rendered_picture_size() const;
     bool draw_picture();
     void redraw_for_scale();
@@ -201,6 +203,8 @@ private:
     void release_stuck_seek();
     void raise_position_change();
     void report_drawn_frame();
+    void report_arrived_seek_frame();
+    void handle_seek_position(const mpv_event& event);
     void raise_open_state_change();
     void raise_play_state_change();
     void raise_picture_size_change();
@@ -305,6 +309,12 @@ private:
     // ticks since it finished.
     bool seek_unreported_ = false;
     bool seek_restarted_ = false;
+    // The seek's frame has been drawn after mpv finished it; it is reported with a position
+    // that mpv reported after finishing it, or else one asked for and read.
+    bool seek_frame_arrived_ = false;
+    bool position_after_restart_ = false;
+    bool seek_position_asked_ = false;
+    bool seek_position_read_ = false;
     int seek_unmoved_ticks_ = 0;
     // Play from the end restarts at frame 0; until that position is reported, the play-state
     // change waits.

@@ -19,7 +19,7 @@ build_packages=(
 test_packages=(
   git ffmpeg
   libgtest-dev libgmock-dev
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev libxtst-dev
   poppler-utils fonts-liberation2 fonts-dejavu-core
   libglib2.0-bin xdg-utils file
   openbox appstream

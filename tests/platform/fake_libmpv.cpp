@@ -65,6 +65,9 @@ void mpv_render_context_set_update_callback(mpv_render_context*, mpv_render_upda
 uint64_t mpv_render_context_update(mpv_render_context*) {
     return 0;
 }
+int mpv_render_context_get_info(mpv_render_context*, mpv_render_param) {
+    return MPV_ERROR_GENERIC;
+}
 #ifndef QUILLON_FAKE_LIBMPV_INCOMPLETE
 int mpv_render_context_render(mpv_render_context*, mpv_render_param*) {
     return MPV_ERROR_GENERIC;

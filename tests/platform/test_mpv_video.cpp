@@ -467,6 +467,47 @@ TEST(MpvVideo, WhilePlayingEachPictureIsPaintedWithItsPositionReported) {
         << reported_with_picture << " of " << paints << " paints";
 }
 
+// Notes the type of each event the application dispatches, before it is delivered.
+class DispatchWatcher : public QObject {
+public:
+    DispatchWatcher() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DispatchWatcher() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QEvent::Type dispatching = QEvent::None;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        dispatching = event->type();
+        return false;
+    }
+};
+
+// A seek's frame is reported as soon as its picture is there: from libmpv's word that the
+// picture or the end of the seek has come (a call posted from libmpv's threads), with the
+// picture of the frame, never later at a tick of the component's timer.
+TEST(MpvVideo, ASeekIsReportedWhenThePictureOfItsFrameComesNotAtATick) {
+    VideoUnderTest v;
+    v.open(test_video("longgop.avi"));
+    DispatchWatcher watcher;
+    int reports = 0;
+    int reported_at_a_tick = 0;
+    v.on_position = [&] {
+        ++reports;
+        reported_at_a_tick += watcher.dispatching == QEvent::Timer;
+    };
+    std::mt19937 random(4711);
+    std::uniform_int_distribution<std::uint32_t> any_frame(1, v.video.frame_count() - 1);
+    for (int seek = 0; seek < 20; ++seek) {
+        const std::uint32_t frame = any_frame(random);
+        if (frame == v.video.current_frame())
+            continue;
+        v.seek_and_wait(frame);
+        EXPECT_EQ(v.shown_at_position_change, int(frame));
+    }
+    ASSERT_GE(reports, 10);
+    // One that libmpv answered late may still go at a tick; at the tick, every one would.
+    EXPECT_LE(reported_at_a_tick, 2) << reported_at_a_tick << " of " << reports << " reports";
+}
+
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     VideoUnderTest v;
     v.open(test_video("intra.avi"));
