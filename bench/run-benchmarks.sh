@@ -8,7 +8,7 @@ build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 status=0
 for b in "$build"/bench/bench_*; do
-    [ -f "$b" ] && [ -x "$b" ] || continue # not the build system's folders beside them
+    [[ -f $b && -x $b ]] || continue # not the build system's folders beside them
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b" || status=1
 done

@@ -25,7 +25,7 @@ test_packages=(
   openbox appstream
   at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm
-  reuse
+  reuse shellcheck clang-tidy
 )
 deb_packages=(
   debhelper dpkg-dev fakeroot lintian devscripts
