@@ -9,6 +9,9 @@
 # Fault hunting: `make check-sanitized` (every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer), `make fuzz` (the libFuzzer targets, FUZZ_SECONDS each) and
 # `make soak` (an hour of playback, on demand).
+# Static checks: `make shellcheck` (the shell scripts) and `make tidy` (clang-tidy with the
+# checks of .clang-tidy on the program's sources, after a build). `make test-quick` runs the
+# tests labelled quick (well under a minute).
 BUILD_DIR ?= build
 PREFIX ?= /usr/local
 DESTDIR ?=
@@ -22,8 +25,8 @@ INSTALL_BUILD_DIR ?= build-release
 INSTALL_BUILD_TYPE ?= Release
 DEB_DIR ?= build-deb
 
-.PHONY: all deps deps-build deps-deb configure build demo test bench install install-built \
-	uninstall deb check-sanitized fuzz soak clean
+.PHONY: all deps deps-build deps-deb configure build demo test test-quick bench install \
+	install-built uninstall deb check-sanitized fuzz soak shellcheck tidy clean
 
 all: build
 
@@ -47,6 +50,15 @@ demo: build
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-quick: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) -L quick
+
+shellcheck: deps
+	bash scripts/run-shellcheck.sh
+
+tidy: build
+	bash scripts/run-clang-tidy.sh $(BUILD_DIR) $(JOBS)
 
 bench: build
 	bash bench/run-benchmarks.sh $(BUILD_DIR)

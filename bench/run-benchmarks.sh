@@ -10,7 +10,7 @@ status=0
 # mpv and the tools of the comparison, which the far-seek benchmark needs as well.
 bash "$here/compare-with-mpv.sh" --install-only "$build"
 for b in "$build"/bench/bench_*; do
-    [ -f "$b" ] && [ -x "$b" ] || continue # not the build system's folders beside them
+    [[ -f $b && -x $b ]] || continue # not the build system's folders beside them
     echo "== $(basename "$b")"
     QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b" || status=1
 done

@@ -47,10 +47,10 @@ struct RecordingTargets : LinkTargets, PlaybackCommands {
     void set_playback_rate(double) override { calls << QStringLiteral("rate"); }
     void rebuild_note_index(std::string_view) override { calls << QStringLiteral("rebuild"); }
     void open_notes_in_browser() override { calls << QStringLiteral("notes_in_browser"); }
-    bool shell_open(const QString& target) override {
+    void shell_open(const QString& target, std::function<void(bool)> answer) override {
         calls << QStringLiteral("shell");
         text = target;
-        return shell_answer;
+        answer(shell_answer);
     }
     void show_plain_message(const QString& text_shown) override {
         calls << QStringLiteral("message");

@@ -45,31 +45,38 @@ bool is_web_address(const QString& src) {
     return start == u"HTTP" || start == u"http";
 }
 
-// A file of the program's folder opens only where it really lies inside that folder, with
-// "..", "." and symbolic links followed; elsewhere it fails as a missing file does.
-bool open_folder_file(LinkTargets& targets, const QString& target) {
-    const std::optional<QString> real = real_path_inside(targets.program_folder(), target);
-    if (!real) {
-        qCWarning(notes_log).noquote()
-            << QStringLiteral("link to %1: no such file inside the tutorial folder %2")
-                   .arg(target, targets.program_folder());
-        return false;
-    }
-    return targets.shell_open(*real);
-}
-
-// Web addresses open as they are; every other text names a file of the program's folder.
-void open_on_desktop(LinkTargets& targets, const QString& src) {
-    const bool web = is_web_address(src);
-    const QString target = web ? src : targets.program_folder() + src;
-    if (web ? targets.shell_open(target) : open_folder_file(targets, target))
-        return;
+// The message for a target the desktop could not open (or a file not in the folder).
+QString not_available_message(const QString& target, bool web) {
     QString message = QStringLiteral("ERROR") + carriage_return + carriage_return + target +
                       carriage_return + carriage_return +
                       QStringLiteral("The page is not available.");
     if (web)
         message += QStringLiteral(" Please check your internet connection.");
-    targets.show_plain_message(message);
+    return message;
+}
+
+// Web addresses open as they are; every other text names a file of the program's folder,
+// which opens only where it really lies inside that folder, with "..", "." and symbolic
+// links followed; elsewhere it fails as a missing file does, at once. The desktop's answer
+// comes later; a refusal shows the same message then.
+void open_on_desktop(LinkTargets& targets, const QString& src) {
+    const bool web = is_web_address(src);
+    const QString target = web ? src : targets.program_folder() + src;
+    std::optional<QString> openable = target;
+    if (!web) {
+        openable = real_path_inside(targets.program_folder(), target);
+        if (!openable) {
+            qCWarning(notes_log).noquote()
+                << QStringLiteral("link to %1: no such file inside the tutorial folder %2")
+                       .arg(target, targets.program_folder());
+            targets.show_plain_message(not_available_message(target, web));
+            return;
+        }
+    }
+    targets.shell_open(*openable, [&targets, target, web](bool opened) {
+        if (!opened)
+            targets.show_plain_message(not_available_message(target, web));
+    });
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "player/playback_commands.h"
 
 #include <QString>
+#include <functional>
 
 namespace quillon {
 
@@ -20,7 +21,8 @@ struct LinkTargets {
     virtual void run_codec_installer() = 0;
     virtual void restart_program() = 0;
     virtual void open_notes_in_browser() = 0;
-    virtual bool shell_open(const QString& target) = 0;
+    // Hands the target to the desktop; the answer comes later, from the event loop.
+    virtual void shell_open(const QString& target, std::function<void(bool opened)> answer) = 0;
     virtual void show_plain_message(const QString& text) = 0;
     virtual QString program_folder() const = 0;
 };

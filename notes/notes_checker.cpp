@@ -52,9 +52,9 @@ public:
     void set_playback_rate(double) override {}
     void rebuild_note_index(std::string_view) override {}
     void open_notes_in_browser() override {}
-    bool shell_open(const QString& target) override {
+    void shell_open(const QString& target, std::function<void(bool)> answer) override {
         opened_target = target;
-        return true;
+        answer(true);
     }
     void show_plain_message(const QString&) override { refused_file = true; }
     QString program_folder() const override { return folder_; }

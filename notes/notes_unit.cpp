@@ -262,8 +262,8 @@ void Tnotes_form::open_notes_in_browser() {
     quillon::open_notes_in_browser(*this);
 }
 
-bool Tnotes_form::shell_open(const QString& target) {
-    return shell_open(target, QString());
+void Tnotes_form::shell_open(const QString& target, LaunchAnswer answer) {
+    shell_open(target, QString(), std::move(answer));
 }
 
 // Files of the program's folder open only where they really lie inside it: a companion file
@@ -274,14 +274,19 @@ std::optional<QString> Tnotes_form::openable_path(const QString& target) const {
     return real_path_inside(program_folder_, target);
 }
 
-bool Tnotes_form::shell_open(const QString& target, const QString& parameters) {
-    const std::optional<QString> path = openable_path(target);
-    return path && DesktopLaunchSeams::shell_open(*path, parameters);
+void Tnotes_form::shell_open(const QString& target, const QString& parameters,
+                             LaunchAnswer answer) {
+    if (const std::optional<QString> path = openable_path(target))
+        DesktopLaunchSeams::shell_open(*path, parameters, std::move(answer));
+    else
+        answer(false);
 }
 
-bool Tnotes_form::open_document(const QString& target) {
-    const std::optional<QString> path = openable_path(target);
-    return path && DesktopLaunchSeams::open_document(*path);
+void Tnotes_form::open_document(const QString& target, LaunchAnswer answer) {
+    if (const std::optional<QString> path = openable_path(target))
+        DesktopLaunchSeams::open_document(*path, std::move(answer));
+    else
+        answer(false);
 }
 
 void Tnotes_form::show_plain_message(const QString& text) {

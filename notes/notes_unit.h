@@ -106,9 +106,9 @@ private:
     // Link targets
     void run_codec_installer() override;
     void restart_program() override;
-    bool shell_open(const QString& target) override;
-    bool shell_open(const QString& target, const QString& parameters) override;
-    bool open_document(const QString& target) override;
+    void shell_open(const QString& target, LaunchAnswer answer) override;
+    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
+    void open_document(const QString& target, LaunchAnswer answer) override;
     void show_plain_message(const QString& text) override;
 
     // Launch seams

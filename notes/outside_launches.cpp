@@ -22,22 +22,26 @@ QString error_message(const QString& path, const QString& sentence) {
     return QStringLiteral("ERROR") + paragraph_break + path + paragraph_break + sentence;
 }
 
-bool open_notes_page_in_browser(LaunchSeams& seams) {
+// Opens the notes page, then says whether it opened (after its message when it did not).
+void open_notes_page_in_browser(LaunchSeams& seams, const LaunchAnswer& then) {
     const QString target = seams.program_folder() + QStringLiteral("video_notes.htm");
-    if (seams.open_document(target))
-        return true;
-    seams.show_plain_message(error_message(target, QStringLiteral("The page is not available.")));
-    return false;
+    seams.open_document(target, [&seams, target, then](bool opened) {
+        if (!opened)
+            seams.show_plain_message(
+                error_message(target, QStringLiteral("The page is not available.")));
+        then(opened);
+    });
 }
 
 } // namespace
 
-bool DesktopLaunchSeams::shell_open(const QString& target, const QString& parameters) {
-    return quillon::shell_open(target, parameters);
+void DesktopLaunchSeams::shell_open(const QString& target, const QString& parameters,
+                                    LaunchAnswer answer) {
+    shell_open_async(target, parameters, &answers_, std::move(answer));
 }
 
-bool DesktopLaunchSeams::open_document(const QString& target) {
-    return quillon::shell_open_document(target);
+void DesktopLaunchSeams::open_document(const QString& target, LaunchAnswer answer) {
+    shell_open_document_async(target, &answers_, std::move(answer));
 }
 
 void DesktopLaunchSeams::show_plain_message(const QString& text) {
@@ -77,20 +81,24 @@ QString camplayer_parameters(const QString& program_folder) {
 
 void run_codec_installer(LaunchSeams& seams) {
     const QString target = seams.program_folder() + QStringLiteral("video_tscc.exe");
-    if (!seams.open_document(target))
-        seams.show_plain_message(
-            error_message(QStringLiteral("Codec installation file is not available.")));
+    seams.open_document(target, [&seams](bool opened) {
+        if (!opened)
+            seams.show_plain_message(
+                error_message(QStringLiteral("Codec installation file is not available.")));
+    });
 }
 
 void open_notes_in_browser(LaunchSeams& seams) {
-    open_notes_page_in_browser(seams);
+    open_notes_page_in_browser(seams, [](bool) {});
 }
 
 void show_help_page(LaunchSeams& seams) {
     const QString path = seams.program_folder() + QStringLiteral("video_help.htm");
-    if (!seams.open_document(path))
-        seams.show_plain_message(
-            error_message(path, QStringLiteral("The Help page is not available.")));
+    seams.open_document(path, [&seams, path](bool opened) {
+        if (!opened)
+            seams.show_plain_message(
+                error_message(path, QStringLiteral("The Help page is not available.")));
+    });
 }
 
 void restart_program(LaunchSeams& seams) {
@@ -106,22 +114,29 @@ void restart_program(LaunchSeams& seams) {
     // The new copy plays the same tutorial folder; "--" keeps the folder from passing for an
     // option.
     seams.shell_open(seams.own_executable_path(),
-                     QStringLiteral("-- ") + quote_command_line_argument(seams.program_folder()));
-    seams.close_notes_window();
-    seams.close_player_window();
+                     QStringLiteral("-- ") + quote_command_line_argument(seams.program_folder()),
+                     [&seams](bool) {
+                         seams.close_notes_window();
+                         seams.close_player_window();
+                     });
 }
 
 void swap_to_camplayer(LaunchSeams& seams) {
     if (!seams.confirm(camplayer_confirmation_text()))
         return;
     const QString folder = seams.program_folder();
-    if (!seams.shell_open(folder + QStringLiteral("camplayer.exe"), camplayer_parameters(folder))) {
-        seams.show_plain_message(
-            error_message(QStringLiteral("The stand-alone Camtasia player is not available.")));
-        return;
-    }
-    if (open_notes_page_in_browser(seams))
-        seams.minimise_application();
+    seams.shell_open(folder + QStringLiteral("camplayer.exe"), camplayer_parameters(folder),
+                     [&seams](bool started) {
+                         if (!started) {
+                             seams.show_plain_message(error_message(QStringLiteral(
+                                 "The stand-alone Camtasia player is not available.")));
+                             return;
+                         }
+                         open_notes_page_in_browser(seams, [&seams](bool opened) {
+                             if (opened)
+                                 seams.minimise_application();
+                         });
+                     });
 }
 
 } // namespace quillon

@@ -7,16 +7,24 @@
 // The companion files (the notes, the help page, the codec installer) are opened as
 // documents, whatever their permission bits: a tutorial folder cannot make them run.
 
+#include <QObject>
 #include <QString>
+#include <functional>
 
 namespace quillon {
 
-// What the launches need of the desktop and of the two windows.
+// Receives whether the desktop opened what it was given.
+using LaunchAnswer = std::function<void(bool opened)>;
+
+// What the launches need of the desktop and of the two windows. The desktop answers later,
+// from the event loop (see shell_open_async): a launch takes its next step, or shows its
+// message, when the answer comes, and the windows go on meanwhile.
 struct LaunchSeams {
     virtual ~LaunchSeams() = default;
-    virtual bool shell_open(const QString& target, const QString& parameters) = 0;
-    // Opens a file as a document, never as a program (see shell_open_document).
-    virtual bool open_document(const QString& target) = 0;
+    virtual void shell_open(const QString& target, const QString& parameters,
+                            LaunchAnswer answer) = 0;
+    // Opens a file as a document, never as a program (see shell_open_document_async).
+    virtual void open_document(const QString& target, LaunchAnswer answer) = 0;
     virtual void show_plain_message(const QString& text) = 0;
     virtual bool confirm(const QString& text) = 0; // true for OK
     virtual QString program_folder() const = 0;    // ends with "/"
@@ -30,14 +38,18 @@ struct LaunchSeams {
 
 // The desktop half of the seams: the real shell_open, message boxes and executable path.
 // The notes window adds the window half.
+// Answers still on their way when the seams go are dropped (the openers run on).
 class DesktopLaunchSeams : public LaunchSeams {
 public:
-    bool shell_open(const QString& target, const QString& parameters) override;
-    bool open_document(const QString& target) override;
+    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
+    void open_document(const QString& target, LaunchAnswer answer) override;
     void show_plain_message(const QString& text) override;
     bool confirm(const QString& text) override;
     QString own_executable_path() const override;
     bool program_folder_present() const override;
+
+private:
+    QObject answers_; // receives the desktop's answers while the seams live
 };
 
 // The question asked before the swap to the Camtasia player.
@@ -50,13 +62,14 @@ QString camplayer_parameters(const QString& program_folder);
 void run_codec_installer(LaunchSeams& seams);
 void open_notes_in_browser(LaunchSeams& seams);
 void show_help_page(LaunchSeams& seams);
-// Starts a new copy of the program on the same tutorial folder, then closes both windows
-// whether it started or not. A folder that is no longer there under its name (moved,
-// renamed or removed while the program ran) is reported in a box first, as the new copy
-// would find nothing to play.
+// Starts a new copy of the program on the same tutorial folder, then, once the desktop has
+// answered, closes both windows whether it started or not. A folder that is no longer there
+// under its name (moved, renamed or removed while the program ran) is reported in a box
+// first, as the new copy would find nothing to play.
 void restart_program(LaunchSeams& seams);
 // After the user's OK: the Camtasia player with the video, the notes in the web browser,
-// then the application is minimised. Stops at the first failure with its message.
+// then the application is minimised, each step once the one before has been answered.
+// Stops at the first failure with its message.
 void swap_to_camplayer(LaunchSeams& seams);
 
 } // namespace quillon

@@ -92,24 +92,30 @@ std::optional<QString> take_text(const QByteArray& message, qsizetype& at) {
     return text;
 }
 
-bool answer(const LaunchRules& rules, const QByteArray& request) {
+struct Request {
+    char kind;
+    QString first;
+    QString second;
+};
+
+std::optional<Request> parse_request(const QByteArray& request) {
     if (request.isEmpty())
-        return false;
+        return std::nullopt;
     qsizetype at = 1;
     const auto first = take_text(request, at);
     const auto second = take_text(request, at);
     if (!first || !second || at != request.size())
-        return false;
-    if (request[0] == open_request) {
-        const QString judged = judge_launch(rules, *first, *second);
-        return !judged.isEmpty() && shell_open_with(desktop_openers(), judged, *second);
-    }
-    if (request[0] == print_request)
-        return deliver_print_file(rules, *first, *second);
-    return false;
+        return std::nullopt;
+    return Request{request[0], *first, *second};
 }
 
-// The launcher's life: answers requests until the program closes its end, then ends.
+void send_reply(int socket, bool done) {
+    const char reply = done ? '1' : '0';
+    send(socket, &reply, 1, MSG_NOSIGNAL);
+}
+
+// The launcher's life: answers requests until the program closes its end, then ends. One
+// request at a time: while the desktop openers of one run, the next waits in the socket.
 [[noreturn]] void serve(int socket, const LaunchRules& rules) {
     int argc = 1;
     char name[] = "quillon-video-launcher";
@@ -126,8 +132,21 @@ bool answer(const LaunchRules& rules, const QByteArray& request) {
         if (received < 0)
             return;
         request.truncate(std::size_t(received) > max_request_bytes ? 0 : received);
-        const char reply = answer(rules, request) ? '1' : '0';
-        send(socket, &reply, 1, MSG_NOSIGNAL);
+        const std::optional<Request> parsed = parse_request(request);
+        if (parsed && parsed->kind == open_request) {
+            const QString judged = judge_launch(rules, parsed->first, parsed->second);
+            if (!judged.isEmpty()) {
+                notifier.setEnabled(false);
+                shell_open_with_async(desktop_openers(), judged, parsed->second, &notifier,
+                                      [&](bool opened) {
+                                          send_reply(socket, opened);
+                                          notifier.setEnabled(true);
+                                      });
+                return;
+            }
+        }
+        send_reply(socket, parsed && parsed->kind == print_request &&
+                               deliver_print_file(rules, parsed->first, parsed->second));
     });
     app.exec();
     QDir(rules.print_folder).removeRecursively();
@@ -230,33 +249,97 @@ Launcher::Launcher(int socket, const LaunchRules& rules) : socket_(socket), rule
 Launcher::~Launcher() {
     if (the_launcher == this)
         the_launcher = nullptr;
+    delete answers_;
     ::close(socket_);
 }
 
-bool Launcher::open(const QString& target, const QString& parameters) {
-    return ask(open_request, target, parameters);
+void Launcher::open(const QString& target, const QString& parameters, QObject* receiver,
+                    std::function<void(bool)> answer) {
+    AwaitedAnswer awaited{receiver, receiver != nullptr, std::move(answer)};
+    const std::lock_guard lock(asking_);
+    if (!send_request(open_request, target, parameters)) {
+        pass_on(std::move(awaited), false);
+        return;
+    }
+    awaited_.push_back(std::move(awaited));
+    if (!answers_) {
+        answers_ =
+            new QSocketNotifier(socket_, QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(answers_, &QSocketNotifier::activated, answers_, [this] {
+            const std::lock_guard lock(asking_);
+            take_answers();
+        });
+    }
 }
 
 bool Launcher::deliver_print(const QString& made, const QString& destination) {
-    return ask(print_request, made, destination);
+    const std::lock_guard lock(asking_);
+    if (!send_request(print_request, made, destination))
+        return false;
+    // The answers to the openings sent before come first.
+    while (!awaited_.empty()) {
+        const std::optional<bool> opened = receive_answer(true);
+        pass_on(std::move(awaited_.front()), opened.value_or(false));
+        awaited_.pop_front();
+    }
+    return receive_answer(true).value_or(false);
 }
 
-bool Launcher::ask(char kind, const QString& first, const QString& second) {
+bool Launcher::send_request(char kind, const QString& first, const QString& second) {
     QByteArray request(1, kind);
     append_text(request, first);
     append_text(request, second);
     if (std::size_t(request.size()) > max_request_bytes)
         return false;
-    const std::lock_guard lock(asking_);
-    if (send(socket_, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) !=
-        request.size())
-        return false;
+    return send(socket_, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) ==
+           request.size();
+}
+
+// One answer of the launcher: true or false; nothing when none is there yet (not waiting).
+// A launcher that has gone answers false, and the answers are no longer watched for.
+std::optional<bool> Launcher::receive_answer(bool wait) {
     char reply = 0;
     ssize_t got;
     do
-        got = recv(socket_, &reply, 1, 0);
+        got = recv(socket_, &reply, 1, wait ? 0 : MSG_DONTWAIT);
     while (got < 0 && errno == EINTR);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return std::nullopt;
+    if (got != 1 && answers_)
+        answers_->setEnabled(false);
     return got == 1 && reply == '1';
+}
+
+// Passes on the answers that have come, oldest opening first; with the launcher gone, every
+// opening still awaited fails.
+void Launcher::take_answers() {
+    while (true) {
+        const std::optional<bool> opened = receive_answer(false);
+        if (!opened)
+            return;
+        if (!awaited_.empty()) {
+            pass_on(std::move(awaited_.front()), *opened);
+            awaited_.pop_front();
+        }
+        if (answers_ && !answers_->isEnabled()) {
+            for (AwaitedAnswer& awaited : awaited_)
+                pass_on(std::move(awaited), false);
+            awaited_.clear();
+            return;
+        }
+    }
+}
+
+// From the event loop, never inside the call that asked, and only while the receiver lives.
+void Launcher::pass_on(AwaitedAnswer awaited, bool opened) {
+    if (awaited.has_receiver && !awaited.receiver)
+        return;
+    QObject* context = awaited.has_receiver ? awaited.receiver.data() : answers_.data();
+    if (!context)
+        context = QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        context, [answer = std::move(awaited.answer), opened] { answer(opened); },
+        Qt::QueuedConnection);
 }
 
 Launcher* Launcher::installed() {

@@ -9,9 +9,14 @@
 //
 // The two talk over a pair of sockets, one request at a time, each of bounded size.
 
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace quillon {
@@ -43,9 +48,15 @@ public:
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
 
-    // Asks the launcher to open the target on the desktop (see shell_open). True when it did.
-    bool open(const QString& target, const QString& parameters);
-    // Asks the launcher to deliver a print file (see deliver_print_file).
+    // Asks the launcher to open the target on the desktop (see shell_open_async) and returns
+    // at once; the answer, true when it opened, comes from the event loop of this thread once
+    // the launcher gives it, and not at all once the receiver (when given) has gone. Answers
+    // come in the order the requests went.
+    void open(const QString& target, const QString& parameters, QObject* receiver,
+              std::function<void(bool)> answer);
+    // Asks the launcher to deliver a print file (see deliver_print_file) and waits for it
+    // (after the answers to openings still on their way, which are passed on from the event
+    // loop).
     bool deliver_print(const QString& made, const QString& destination);
     const LaunchRules& rules() const { return rules_; }
 
@@ -56,12 +67,24 @@ public:
     static void install(Launcher* launcher);
 
 private:
+    struct AwaitedAnswer {
+        QPointer<QObject> receiver;
+        bool has_receiver;
+        std::function<void(bool)> answer;
+    };
+
     Launcher(int socket, const LaunchRules& rules);
-    bool ask(char kind, const QString& first, const QString& second);
+    bool send_request(char kind, const QString& first, const QString& second);
+    std::optional<bool> receive_answer(bool wait);
+    void take_answers();
+    void pass_on(AwaitedAnswer awaited, bool opened);
 
     int socket_;
     LaunchRules rules_;
-    std::mutex asking_; // one request and its answer at a time
+    std::mutex asking_;                 // one request sent at a time, answers taken in order
+    std::deque<AwaitedAnswer> awaited_; // the openings sent, oldest first
+    // Watches for answers; made at the first opening, in its thread, owned by the application.
+    QPointer<QSocketNotifier> answers_;
 };
 
 } // namespace quillon

@@ -6,11 +6,13 @@
 #include "platform/logging.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,8 +20,9 @@ namespace quillon {
 
 namespace {
 
-// gio answers within tens of milliseconds; xdg-open runs the handler in the foreground, so
-// a handler still running after its answer time has been started and keeps running on its own.
+// gio answers within tens of milliseconds (seconds on a busy desktop); xdg-open runs the
+// handler in the foreground, so a handler still running after its answer time has been
+// started and keeps running on its own.
 constexpr int gio_answer_ms = 10000;
 constexpr int opener_start_ms = 5000;
 
@@ -90,80 +93,201 @@ bool opener_is_gio(const QString& opener) {
     return QFileInfo(opener).fileName() == u"gio";
 }
 
+QString exit_description(const QProcess& process) {
+    return process.exitStatus() == QProcess::NormalExit
+               ? QStringLiteral("exit status %1").arg(process.exitCode())
+               : QStringLiteral("it crashed");
+}
+
 // Keeps an opener that is still busy alive until it ends, owned by the application.
-void let_opener_finish(std::unique_ptr<QProcess> process) {
-    QObject* owner = QCoreApplication::instance();
-    if (!owner)
-        return; // no event loop to see it end: the process is ended with its object
-    QProcess* running = process.release();
-    running->setParent(owner);
+void let_opener_finish(QProcess* running) {
+    running->disconnect();
+    running->setParent(QCoreApplication::instance());
     QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
 }
 
-bool run_desktop_opener(const QString& opener, const QString& location,
-                        std::chrono::milliseconds xdg_open_answer) {
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(opener);
-    // The location is an absolute path or begins with a scheme, so it never reads as an
-    // option; it is one argument whatever blanks, quotes or shell characters it holds.
-    process->setArguments(opener_is_gio(opener) ? QStringList{QStringLiteral("open"), location}
-                                                : QStringList{location});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(opener_start_ms)) {
+// One opening: the program started, or the desktop openers tried in turn, each waited for
+// through its signals and timers. It belongs to the application until it has answered, so
+// an opener keeps running when the one who asked has gone; it then removes itself.
+class Opening : public QObject {
+public:
+    Opening(const QStringList& openers, ResolvedTarget target, const QString& parameters,
+            std::chrono::milliseconds xdg_open_answer, ExecutableFiles executables,
+            QObject* receiver, OpeningAnswer answer)
+        : QObject(QCoreApplication::instance()), openers_(openers), target_(std::move(target)),
+          parameters_(parameters), xdg_open_answer_(xdg_open_answer), executables_(executables),
+          receiver_(receiver), has_receiver_(receiver != nullptr), answer_(std::move(answer)) {
+        timer_.setSingleShot(true);
+        connect(&timer_, &QTimer::timeout, this, &Opening::opener_out_of_time);
+    }
+
+    void begin() {
+        // A file with the executable bit that the system cannot start (a page or a Windows
+        // program copied from a disk formatted for Windows) is handed on as a document.
+        if (target_.kind == TargetKind::program && executables_ == ExecutableFiles::start &&
+            start_program(target_.location, parameters_)) {
+            finish(true);
+            return;
+        }
+        try_next_opener();
+    }
+
+private:
+    // gio knows only the desktop's registered applications; xdg-open also tries $BROWSER and
+    // the desktop's own tools, so a target that gio cannot place goes on to it.
+    void try_next_opener() {
+        if (next_opener_ >= openers_.size()) {
+            finish(false);
+            return;
+        }
+        const QString opener = openers_[next_opener_++];
+        process_ = new QProcess(this);
+        process_->setProgram(opener);
+        // The location is an absolute path or begins with a scheme, so it never reads as an
+        // option; it is one argument whatever blanks, quotes or shell characters it holds.
+        process_->setArguments(opener_is_gio(opener)
+                                   ? QStringList{QStringLiteral("open"), target_.location}
+                                   : QStringList{target_.location});
+        process_->setStandardInputFile(QProcess::nullDevice());
+        process_->setStandardOutputFile(QProcess::nullDevice());
+        process_->setStandardErrorFile(QProcess::nullDevice());
+        connect(process_, &QProcess::started, this, &Opening::opener_started);
+        connect(process_, &QProcess::errorOccurred, this, &Opening::opener_error);
+        connect(process_, &QProcess::finished, this, &Opening::opener_finished);
+        timer_.start(opener_start_ms);
+        process_->start();
+    }
+
+    void opener_started() {
+        timer_.start(opener_is_gio(process_->program()) ? gio_answer_ms
+                                                        : int(xdg_open_answer_.count()));
+    }
+
+    void opener_error(QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            opener_not_started();
+    }
+
+    void opener_not_started() {
+        qCWarning(platform_log).noquote() << QStringLiteral("%1 could not be started: %2")
+                                                 .arg(process_->program(), process_->errorString());
+        drop_process();
+        try_next_opener();
+    }
+
+    void opener_finished() {
+        timer_.stop();
+        if (process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0) {
+            drop_process();
+            finish(true);
+            return;
+        }
         qCWarning(platform_log).noquote()
-            << QStringLiteral("%1 could not be started: %2").arg(opener, process->errorString());
-        return false;
+            << QStringLiteral("%1 could not open %2 (%3)")
+                   .arg(process_->program(), target_.location, exit_description(*process_));
+        drop_process();
+        try_next_opener();
     }
-    if (!process->waitForFinished(opener_is_gio(opener) ? gio_answer_ms
-                                                        : int(xdg_open_answer.count()))) {
-        let_opener_finish(std::move(process));
-        return true;
+
+    // Not started in time: it failed. Started and still running after its answer time: its
+    // handler has been started and keeps running on its own.
+    void opener_out_of_time() {
+        if (process_->state() != QProcess::Running) {
+            opener_not_started();
+            return;
+        }
+        let_opener_finish(std::exchange(process_, nullptr));
+        finish(true);
     }
-    if (process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0)
-        return true;
-    qCWarning(platform_log).noquote()
-        << QStringLiteral("%1 could not open %2 (%3)")
-               .arg(opener, location,
-                    process->exitStatus() == QProcess::NormalExit
-                        ? QStringLiteral("exit status %1").arg(process->exitCode())
-                        : QStringLiteral("it crashed"));
-    return false;
+
+    void drop_process() {
+        process_->disconnect(this);
+        process_->deleteLater();
+        process_ = nullptr;
+    }
+
+    void finish(bool opened) {
+        timer_.stop();
+        if (!has_receiver_ || receiver_)
+            answer_(opened);
+        deleteLater();
+    }
+
+    QStringList openers_;
+    ResolvedTarget target_;
+    QString parameters_;
+    std::chrono::milliseconds xdg_open_answer_;
+    ExecutableFiles executables_;
+    QPointer<QObject> receiver_;
+    bool has_receiver_;
+    OpeningAnswer answer_;
+    qsizetype next_opener_ = 0;
+    QProcess* process_ = nullptr; // the opener being waited for, a child
+    QTimer timer_;
+};
+
+// Answers from the event loop, never before the asking call has returned.
+void answer_later(QObject* receiver, OpeningAnswer answer, bool opened) {
+    QObject* context = receiver ? receiver : QCoreApplication::instance();
+    QMetaObject::invokeMethod(
+        context, [answer = std::move(answer), opened] { answer(opened); }, Qt::QueuedConnection);
+}
+
+// Runs an opening in an event loop of its own until it answers.
+bool wait_for_answer(const std::function<void(QObject*, OpeningAnswer)>& ask) {
+    QEventLoop loop;
+    std::optional<bool> opened;
+    ask(&loop, [&](bool answer) {
+        opened = answer;
+        loop.quit();
+    });
+    if (!opened)
+        loop.exec();
+    return opened.value_or(false);
 }
 
 } // namespace
 
-bool shell_open(const QString& target, const QString& parameters) {
+void shell_open_async(const QString& target, const QString& parameters, QObject* receiver,
+                      OpeningAnswer answer) {
     // A confined program cannot start anything outside: the launcher does, judging it anew.
-    if (Launcher* launcher = Launcher::installed())
-        return launcher->open(target, parameters);
-    return shell_open_with(desktop_openers(), target, parameters);
+    if (Launcher* launcher = Launcher::installed()) {
+        launcher->open(target, parameters, receiver, std::move(answer));
+        return;
+    }
+    shell_open_with_async(desktop_openers(), target, parameters, receiver, std::move(answer));
 }
 
-bool shell_open_document(const QString& target) {
-    return shell_open_with(desktop_openers(), target, QString(), xdg_open_answer_time,
-                           ExecutableFiles::open_as_documents);
+void shell_open_document_async(const QString& target, QObject* receiver, OpeningAnswer answer) {
+    shell_open_with_async(desktop_openers(), target, QString(), receiver, std::move(answer),
+                          xdg_open_answer_time, ExecutableFiles::open_as_documents);
+}
+
+void shell_open_with_async(const QStringList& openers, const QString& target,
+                           const QString& parameters, QObject* receiver, OpeningAnswer answer,
+                           std::chrono::milliseconds xdg_open_answer, ExecutableFiles executables) {
+    const auto resolved = resolve_target(target);
+    if (!resolved) {
+        answer_later(receiver, std::move(answer), false);
+        return;
+    }
+    auto* opening = new Opening(openers, *resolved, parameters, xdg_open_answer, executables,
+                                receiver, std::move(answer));
+    QMetaObject::invokeMethod(opening, &Opening::begin, Qt::QueuedConnection);
+}
+
+bool shell_open(const QString& target, const QString& parameters) {
+    return wait_for_answer([&](QObject* receiver, OpeningAnswer answer) {
+        shell_open_async(target, parameters, receiver, std::move(answer));
+    });
 }
 
 bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
                      std::chrono::milliseconds xdg_open_answer, ExecutableFiles executables) {
-    const auto resolved = resolve_target(target);
-    if (!resolved)
-        return false;
-    // A file with the executable bit that the system cannot start (a page or a Windows
-    // program copied from a disk formatted for Windows) is handed on as a document.
-    if (resolved->kind == TargetKind::program && executables == ExecutableFiles::start &&
-        start_program(resolved->location, parameters))
-        return true;
-    // gio knows only the desktop's registered applications; xdg-open also tries $BROWSER
-    // and the desktop's own tools, so a target that gio cannot place goes on to it.
-    for (const QString& opener : openers) {
-        if (run_desktop_opener(opener, resolved->location, xdg_open_answer))
-            return true;
-    }
-    return false;
+    return wait_for_answer([&](QObject* receiver, OpeningAnswer answer) {
+        shell_open_with_async(openers, target, parameters, receiver, std::move(answer),
+                              xdg_open_answer, executables);
+    });
 }
 
 QStringList desktop_openers() {

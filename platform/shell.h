@@ -22,17 +22,23 @@
 // only handed to the desktop openers (a page with a "#!" line and the executable bit shows
 // in the browser; it does not run).
 
+//
+// An opening runs beside the event loop: the openers are started and waited for through
+// their signals, so the windows keep drawing and answering keys while the desktop takes its
+// time (gio may take seconds to answer, xdg-open runs a handler for up to its answer time).
+// The answer comes to a function, later, from the event loop of the thread that asked.
+
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
+
+class QObject;
 
 namespace quillon {
 
-// Asks the desktop to open the target; returns once the desktop has answered.
-bool shell_open(const QString& target, const QString& parameters);
-
-// Asks the desktop to open the target as a document, never as a program.
-bool shell_open_document(const QString& target);
+// Receives whether the desktop opened the target.
+using OpeningAnswer = std::function<void(bool opened)>;
 
 // What an executable file given to an opening may be.
 enum class ExecutableFiles { start, open_as_documents };
@@ -41,8 +47,25 @@ enum class ExecutableFiles { start, open_as_documents };
 // foreground, and on a busy machine it may need a while to find there is none).
 constexpr std::chrono::milliseconds xdg_open_answer_time{5000};
 
+// Asks the desktop to open the target (through the launcher when the program is confined)
+// and returns at once; the answer comes later from the event loop, never before this
+// returns, and not at all once the receiver is gone (an opener still running goes on).
+void shell_open_async(const QString& target, const QString& parameters, QObject* receiver,
+                      OpeningAnswer answer);
+
+// Asks the desktop to open the target as a document, never as a program, the same way.
+void shell_open_document_async(const QString& target, QObject* receiver, OpeningAnswer answer);
+
 // The same with given desktop opener programs (paths to gio or xdg-open, told apart by the
 // file name), tried in order until one opens the target; none: documents and addresses fail.
+void shell_open_with_async(const QStringList& openers, const QString& target,
+                           const QString& parameters, QObject* receiver, OpeningAnswer answer,
+                           std::chrono::milliseconds xdg_open_answer = xdg_open_answer_time,
+                           ExecutableFiles executables = ExecutableFiles::start);
+
+// The same, waiting for the answer in an event loop of their own: for tools and tests without
+// windows (a QCoreApplication must exist).
+bool shell_open(const QString& target, const QString& parameters);
 bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
                      std::chrono::milliseconds xdg_open_answer = xdg_open_answer_time,
                      ExecutableFiles executables = ExecutableFiles::start);

@@ -26,7 +26,7 @@ test_packages=(
   weston qt6-gtk-platformtheme
   at-spi2-core python3-pyatspi dbus man-db
   clang libclang-rt-14-dev llvm
-  reuse
+  reuse shellcheck clang-tidy
 )
 deb_packages=(
   debhelper dpkg-dev fakeroot lintian devscripts

@@ -40,7 +40,7 @@ quiet_ffmpeg() {
 # Writes a little-endian 32-bit number into a file at a byte offset.
 poke32() {
     local file=$1 offset=$2 value=$3
-    printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((value & 255)) $(((value >> 8) & 255)) \
+    printf '%b' "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((value & 255)) $(((value >> 8) & 255)) \
         $(((value >> 16) & 255)) $(((value >> 24) & 255)))" |
         dd of="$file" bs=1 seek="$offset" conv=notrunc status=none
 }

@@ -38,7 +38,7 @@ put_le32() {
     local bytes
     bytes=$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $((value & 255)) $((value >> 8 & 255)) \
         $((value >> 16 & 255)) $((value >> 24 & 255)))
-    printf "$bytes" | dd of="$file" bs=1 seek="$at" conv=notrunc status=none
+    printf '%b' "$bytes" | dd of="$file" bs=1 seek="$at" conv=notrunc status=none
 }
 
 part=$out.part

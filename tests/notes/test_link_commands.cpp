@@ -42,9 +42,10 @@ public:
     void set_playback_rate(double) override { calls << "rate"; }
     void rebuild_note_index(std::string_view) override { calls << "rebuild"; }
     void open_notes_in_browser() override { calls << "browser"; }
-    bool shell_open(const QString& target) override {
+    // The desktop's answer comes at once here; the real one comes from the event loop.
+    void shell_open(const QString& target, std::function<void(bool)> answer) override {
         calls << "shell " + target;
-        return shell_succeeds_;
+        answer(shell_succeeds_);
     }
     void show_plain_message(const QString& text) override { calls << "message " + text; }
     QString program_folder() const override { return folder_; }

@@ -12,6 +12,7 @@
 #include "platform/printer_setup_dialog.h"
 #include "player/playback_controller.h"
 #include "player/player_window_commands.h"
+#include "support/event_loop.h"
 #include "support/program_driver.h"
 #include "support/scripted_video.h"
 #include "support/test_temp.h"
@@ -327,8 +328,9 @@ TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
     EXPECT_EQ(messages, QStringList{"ERROR\r\r" + odd.path + "../outside/probe\r\r" +
                                     "The page is not available."});
     EXPECT_TRUE(notes->html_viewHotSpotClick("inside probe"));
+    // The desktop answers from the event loop.
     EXPECT_TRUE(quillon::testing::wait_until(
-        [&] { return QFile::exists(odd.path + "inside probe.ran"); }, std::chrono::seconds(10)));
+        [&] { return QFile::exists(odd.path + "inside probe.ran"); }, 10000));
     EXPECT_FALSE(QFile::exists(odd.outside + "probe.ran"));
 }
 
@@ -399,6 +401,8 @@ TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
     OddFolder::write_probe(odd.path + "video_tscc.exe");
     create_notes(odd.path);
     EXPECT_TRUE(notes->html_viewHotSpotClick("install_codec"));
+    // The desktop's opener runs beside the event loop.
+    EXPECT_TRUE(quillon::testing::wait_until([&] { return !desktop.calls(1, 0).isEmpty(); }));
     EXPECT_EQ(desktop.calls(1), QList<QStringList>{{odd.path + "video_tscc.exe"}});
     EXPECT_TRUE(messages.isEmpty());
     desktop.forget_calls();

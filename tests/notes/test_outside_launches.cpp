@@ -7,6 +7,7 @@
 #include "platform/fake_desktop.h"
 #include "platform/messages.h"
 #include "platform/shell.h"
+#include "support/event_loop.h"
 
 #include <QDir>
 #include <QSet>
@@ -18,6 +19,7 @@ namespace quillon {
 namespace {
 
 using testing::FakeDesktop;
+using testing::wait_until;
 using testing::write_file;
 
 const QString folder = "/tutorial folder/";
@@ -37,13 +39,15 @@ public:
     QString confirmation;
     bool folder_present = true;
 
-    bool shell_open(const QString& target, const QString& parameters) override {
+    // The desktop's answer comes at once here; the real one comes from the event loop.
+    void shell_open(const QString& target, const QString& parameters,
+                    LaunchAnswer answer) override {
         calls << "shell " + target + (parameters.isEmpty() ? QString() : " | " + parameters);
-        return openable_.contains(target);
+        answer(openable_.contains(target));
     }
-    bool open_document(const QString& target) override {
+    void open_document(const QString& target, LaunchAnswer answer) override {
         calls << "open " + target;
-        return openable_.contains(target);
+        answer(openable_.contains(target));
     }
     void show_plain_message(const QString& text) override { calls << "message " + text; }
     bool confirm(const QString& text) override {
@@ -177,10 +181,28 @@ protected:
         void close_notes_window() override { calls_ << "close notes"; }
         void close_player_window() override { calls_ << "close player"; }
         void minimise_application() override { calls_ << "minimise"; }
+        // The real desktop, counting the answers still to come: a launch is over when none
+        // is (an answer that asks again counts the new one before its own ends).
+        void shell_open(const QString& target, const QString& parameters,
+                        LaunchAnswer answer) override {
+            DesktopLaunchSeams::shell_open(target, parameters, counted(std::move(answer)));
+        }
+        void open_document(const QString& target, LaunchAnswer answer) override {
+            DesktopLaunchSeams::open_document(target, counted(std::move(answer)));
+        }
+        bool answered() const { return awaited_ == 0; }
 
     private:
+        LaunchAnswer counted(LaunchAnswer answer) {
+            ++awaited_;
+            return [this, answer = std::move(answer)](bool opened) {
+                answer(opened);
+                --awaited_;
+            };
+        }
         QString folder_;
         QStringList& calls_;
+        int awaited_ = 0;
     };
 
     DesktopLaunchTest() : desktop(GetParam()), seams(desktop.folder(), calls) {}
@@ -191,6 +213,12 @@ protected:
                            {}});
     }
     void TearDown() override { set_default_message_hooks_for_tests(); }
+
+    // Launches, and waits for the desktop's answers to it.
+    void launch(void (*start)(LaunchSeams&)) {
+        start(seams);
+        ASSERT_TRUE(wait_until([this] { return seams.answered(); }, 60000));
+    }
 
     void add_camplayer() { desktop.write_recording_program(desktop.folder() + "camplayer.exe"); }
     void add_notes() {
@@ -210,7 +238,7 @@ TEST_P(DesktopLaunchTest, SwapsToTheCamtasiaPlayerWithTheVideoAsOneArgument) {
     add_camplayer();
     add_notes();
 
-    swap_to_camplayer(seams);
+    launch(swap_to_camplayer);
 
     EXPECT_EQ(calls, QStringList{"minimise"});
     const auto started = desktop.calls(2);
@@ -223,13 +251,13 @@ TEST_P(DesktopLaunchTest, StopsTheSwapAtTheFirstMissingPiece) {
     answer = false;
     add_camplayer();
     add_notes();
-    swap_to_camplayer(seams);
+    launch(swap_to_camplayer);
     EXPECT_TRUE(calls.isEmpty());
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 
     answer = true;
     QFile::remove(desktop.folder() + "camplayer.exe");
-    swap_to_camplayer(seams);
+    launch(swap_to_camplayer);
     EXPECT_EQ(calls,
               QStringList{"message ERROR\r\rThe stand-alone Camtasia player is not available."});
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
@@ -237,16 +265,16 @@ TEST_P(DesktopLaunchTest, StopsTheSwapAtTheFirstMissingPiece) {
     calls.clear();
     add_camplayer();
     QFile::remove(desktop.folder() + "video_notes.htm");
-    swap_to_camplayer(seams);
+    launch(swap_to_camplayer);
     EXPECT_EQ(calls, QStringList{"message ERROR\r\r" + desktop.folder() +
                                  "video_notes.htm\r\rThe page is not available."});
     EXPECT_EQ(desktop.calls(1), QList<QStringList>{camplayer_arguments()});
 }
 
 TEST_P(DesktopLaunchTest, ReportsMissingCompanionFiles) {
-    run_codec_installer(seams);
-    open_notes_in_browser(seams);
-    show_help_page(seams);
+    launch(run_codec_installer);
+    launch(open_notes_in_browser);
+    launch(show_help_page);
     EXPECT_EQ(calls, (QStringList{
                          "message ERROR\r\rCodec installation file is not available.",
                          "message ERROR\r\r" + desktop.folder() +
@@ -262,9 +290,9 @@ TEST_P(DesktopLaunchTest, OpensTheCompanionFilesThatArePresent) {
     add_notes();
     ASSERT_TRUE(write_file(desktop.folder() + "video_help.htm", "<html><body></body></html>"));
 
-    run_codec_installer(seams);
-    open_notes_in_browser(seams);
-    show_help_page(seams);
+    launch(run_codec_installer);
+    launch(open_notes_in_browser);
+    launch(show_help_page);
 
     EXPECT_TRUE(calls.isEmpty());
     const auto opened = desktop.calls(3);
@@ -283,9 +311,9 @@ TEST_P(DesktopLaunchTest, OpensExecutableCompanionFilesAsDocumentsWithoutRunning
     for (const char* name : names)
         ASSERT_TRUE(write_file(desktop.folder() + name, script, true)) << name;
 
-    show_help_page(seams);
-    run_codec_installer(seams);
-    open_notes_in_browser(seams);
+    launch(show_help_page);
+    launch(run_codec_installer);
+    launch(open_notes_in_browser);
 
     EXPECT_TRUE(calls.isEmpty()) << calls.join(" | ").toStdString();
     const auto opened = desktop.calls(3);
@@ -302,8 +330,8 @@ TEST_P(DesktopLaunchTest, ShowsThePagesInTheBrowserOfTheEnvironmentWithoutRegist
     add_notes();
     ASSERT_TRUE(write_file(desktop.folder() + "video_help.htm", "<html><body></body></html>"));
 
-    open_notes_in_browser(seams);
-    show_help_page(seams);
+    launch(open_notes_in_browser);
+    launch(show_help_page);
 
     EXPECT_TRUE(calls.isEmpty()) << calls.join(" | ").toStdString();
     const auto started = desktop.calls(2, 30000); // xdg-open is slow on a busy machine
@@ -315,14 +343,14 @@ TEST_P(DesktopLaunchTest, ShowsThePagesInTheBrowserOfTheEnvironmentWithoutRegist
 TEST_P(DesktopLaunchTest, RestartStartsANewCopyOnTheSameFolderAndClosesBothWindowsEvenOnFailure) {
     seams.own_executable = desktop.folder() + "quillon video";
     desktop.write_recording_program(seams.own_executable);
-    restart_program(seams);
+    launch(restart_program);
     EXPECT_EQ(calls, (QStringList{"close notes", "close player"}));
     EXPECT_EQ(desktop.calls(1), QList<QStringList>{(QStringList{"--", desktop.folder()})});
 
     calls.clear();
     desktop.forget_calls();
     QFile::remove(seams.own_executable);
-    restart_program(seams);
+    launch(restart_program);
     EXPECT_EQ(calls, (QStringList{"close notes", "close player"}));
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 }

@@ -17,6 +17,7 @@
 #include "platform/mpv_library.h"
 #include "platform/shell.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <arpa/inet.h>
@@ -118,6 +119,8 @@ int main(int argc, char** argv) {
     const char* argument = argv[3];
     // As the program does: the launcher first, then the kernel's confinement.
     const auto launcher = quillon::confine_program(folder, true);
+    // The opening waits for the desktop's answer in an event loop.
+    QCoreApplication app(argc, argv);
     const int abi = quillon::landlock_abi_version();
     std::printf("%s\n", !launcher ? "not confined" : abi >= 4 ? "confined" : "files only");
     std::string result;

@@ -59,3 +59,6 @@ foreach(video_test platform_mpv_video platform_frame_code player_playback_on_mpv
         set_tests_properties(${video_test} PROPERTIES FIXTURES_REQUIRED test_videos)
     endif()
 endforeach()
+if(TEST notes_slow_opener)
+    set_tests_properties(notes_slow_opener PROPERTIES FIXTURES_REQUIRED test_videos)
+endif()
