@@ -222,6 +222,34 @@ void record(Samples& samples, Row row, const Timing& timing, const char* player)
     samples.picture[row].push_back(timing.picture_ms);
 }
 
+// One player's actions, timed the same way for both players: until the picture shows the
+// frame and, for ours, the caption names it too.
+struct Actor {
+    const Input& input;
+    const WindowReader& reader;
+    bool needs_caption;
+    const char* player;
+    Samples& samples;
+
+    std::function<void()> key(const char* name) const {
+        return [this, name] {
+            input.key(name);
+        };
+    }
+    void time(Row row, const std::function<void()>& act, int frame) const {
+        const auto exactly = [frame](int shown) {
+            return shown == frame;
+        };
+        record(samples, row, time_action(act, reader, exactly, needs_caption), player);
+    }
+    static void settle() { QThread::msleep(300); }
+    void home() const {
+        settle();
+        time(Row::home, key("Home"), 0);
+        settle();
+    }
+};
+
 ToolResult xdotool(const XvfbDisplay& display, const QStringList& arguments) {
     return display.run(QStringLiteral("xdotool"), arguments);
 }
@@ -286,32 +314,13 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
     QThread::msleep(500);
 
     const Input input(display.name());
-    const auto key = [&input](const char* name) {
-        return [&input, name] {
-            input.key(name);
-        };
-    };
-    const auto exactly = [](int frame) {
-        return [frame](int shown) {
-            return shown == frame;
-        };
-    };
-    const auto settle = [] {
-        QThread::msleep(300);
-    };
-    const auto home = [&] {
-        settle();
-        record(samples, Row::home, time_action(key("Home"), reader, exactly(0), true), "ours");
-        settle();
-    };
+    const Actor ours{input, reader, true, "ours", samples};
     int drag_frame = -1;
     for (int repeat = 0; repeat < repeats_per_run; ++repeat) {
-        record(samples, Row::insert,
-               time_action(key("Insert"), reader, exactly(next_note_frame), true), "ours");
-        home();
-        record(samples, Row::end, time_action(key("End"), reader, exactly(video_frames - 1), true),
-               "ours");
-        home();
+        ours.time(Row::insert, ours.key("Insert"), next_note_frame);
+        ours.home();
+        ours.time(Row::end, ours.key("End"), video_frames - 1);
+        ours.home();
         // The link is clicked where the notes window (304 pixels wide, at the right of the
         // player window) shows note 00000_0's link, below its heading.
         input.move(player, {program.window_size().width() - 170, 120});
@@ -320,9 +329,8 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
             input.button(true);
             input.button(false);
         };
-        record(samples, Row::link, time_action(click_link, reader, exactly(far_note_frame), true),
-               "ours");
-        home();
+        ours.time(Row::link, click_link, far_note_frame);
+        ours.home();
         // The slider: pressed on its thumb at the start, moved to where it stops and
         // released; timed from that move.
         input.move(player, layout.slider_at(0.0));
@@ -338,7 +346,7 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
             reader, [&](int shown) { return std::abs(shown - expected) < 500; }, true, 500);
         record(samples, Row::drag, dragged, "ours");
         drag_frame = dragged.frame;
-        home();
+        ours.home();
     }
     return drag_frame;
 }
@@ -400,37 +408,16 @@ void run_mpv(const XvfbDisplay& display, const Setup& setup, int drag_frame, Sam
     QThread::msleep(500);
 
     const Input input(display.name());
-    const auto key = [&input](const char* name) {
-        return [&input, name] {
-            input.key(name);
-        };
-    };
-    const auto exactly = [](int frame) {
-        return [frame](int shown) {
-            return shown == frame;
-        };
-    };
-    const auto settle = [] {
-        QThread::msleep(300);
-    };
-    const auto home = [&] {
-        settle();
-        record(samples, Row::home, time_action(key("Home"), reader, exactly(0), false), "mpv");
-        settle();
-    };
+    const Actor mpv_player{input, reader, false, "mpv", samples};
     for (int repeat = 0; repeat < repeats_per_run; ++repeat) {
-        record(samples, Row::insert,
-               time_action(key("Insert"), reader, exactly(next_note_frame), false), "mpv");
-        home();
-        record(samples, Row::end, time_action(key("End"), reader, exactly(video_frames - 1), false),
-               "mpv");
-        home();
-        record(samples, Row::link, time_action(key("l"), reader, exactly(far_note_frame), false),
-               "mpv");
-        home();
-        record(samples, Row::drag, time_action(key("d"), reader, exactly(drag_frame), false),
-               "mpv");
-        home();
+        mpv_player.time(Row::insert, mpv_player.key("Insert"), next_note_frame);
+        mpv_player.home();
+        mpv_player.time(Row::end, mpv_player.key("End"), video_frames - 1);
+        mpv_player.home();
+        mpv_player.time(Row::link, mpv_player.key("l"), far_note_frame);
+        mpv_player.home();
+        mpv_player.time(Row::drag, mpv_player.key("d"), drag_frame);
+        mpv_player.home();
     }
 }
 

@@ -34,22 +34,6 @@ void pause_for(std::chrono::milliseconds time) {
     QThread::msleep(static_cast<unsigned long>(time.count()));
 }
 
-// Children end with the test program, however it ends.
-void end_with_parent(QProcess& process) {
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-// Ends a process politely, then firmly.
-void end_process(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
-
 void copy_file(const QString& from, const QString& to) {
     QFile::remove(to);
     if (!QFile::copy(from, to))
@@ -234,6 +218,40 @@ std::optional<int> paused_frame_in_caption(const QString& caption) {
 
 // --- RunningProgram --------------------------------------------------------------------------
 
+void end_with_parent(QProcess& process) {
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+}
+
+void end_process(QProcess& process) {
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+void start_logged_program(QProcess& process, const QProcessEnvironment& environment,
+                          const QString& working_folder, const QString& log_path,
+                          const QString& executable, const QStringList& arguments) {
+    end_with_parent(process);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(working_folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardOutputFile(log_path);
+    process.start(executable, arguments);
+    if (!process.waitForStarted(5000))
+        throw std::runtime_error("cannot start " + executable.toStdString());
+}
+
+QString read_log(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(file.readAll());
+}
+
 RunningProgram::RunningProgram(const XvfbDisplay& display, const ProgramFolder& folder,
                                const QString& working_folder, const QStringList& arguments,
                                const QString& program)
@@ -246,16 +264,10 @@ RunningProgram::RunningProgram(const XvfbDisplay& display, const ProgramFolder& 
     apply_to(environment, private_desktop_environment(home, SystemFolders::private_ones));
 
     log_path_ = home + QStringLiteral("/program.log");
-    end_with_parent(*process_);
-    process_->setProcessEnvironment(environment);
-    process_->setWorkingDirectory(working_folder.isEmpty() ? folder.parent_path() : working_folder);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(log_path_);
-    const QString executable =
-        program.isEmpty() ? folder.path() + QStringLiteral("quillon-video") : program;
-    process_->start(executable, arguments);
-    if (!process_->waitForStarted(5000))
-        throw std::runtime_error("cannot start " + executable.toStdString());
+    start_logged_program(
+        *process_, environment, working_folder.isEmpty() ? folder.parent_path() : working_folder,
+        log_path_, program.isEmpty() ? folder.path() + QStringLiteral("quillon-video") : program,
+        arguments);
 }
 
 RunningProgram::~RunningProgram() {
@@ -271,10 +283,7 @@ qint64 RunningProgram::process_id() const {
 }
 
 QString RunningProgram::log() const {
-    QFile file(log_path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(file.readAll());
+    return read_log(log_path_);
 }
 
 ToolResult RunningProgram::xdotool(const QStringList& arguments) const {

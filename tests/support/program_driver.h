@@ -102,6 +102,18 @@ std::optional<int> paused_frame_in_caption(const QString& caption);
 inline const QString player_caption = QStringLiteral("    Quillon  video");
 inline const QString playing_caption = QStringLiteral("    Quillon  video  -  playing");
 
+// Children end with the test program, however it ends.
+void end_with_parent(QProcess& process);
+// Ends a process politely, then firmly.
+void end_process(QProcess& process);
+// Starts a copy of the program with its output (both channels) kept in log_path: a pipe
+// nobody reads fills up. Throws if it does not start.
+void start_logged_program(QProcess& process, const QProcessEnvironment& environment,
+                          const QString& working_folder, const QString& log_path,
+                          const QString& executable, const QStringList& arguments);
+// A log file's text; empty if there is none.
+QString read_log(const QString& path);
+
 // One run of the program in a tutorial folder, on a display.
 class RunningProgram {
 public:

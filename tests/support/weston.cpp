@@ -10,29 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <signal.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 
 namespace quillon::testing {
 
 namespace {
 
 const QString socket_name = QStringLiteral("quillon-test");
-
-void end_with_parent(QProcess& process) {
-    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
-}
-
-void end_process(QProcess& process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-}
 
 // A private folder: the compositor's socket and the screenshots live there, for this user only.
 void make_private(const QTemporaryDir& folder) {
@@ -158,15 +142,8 @@ WaylandProgram::WaylandProgram(const WestonSession& session, const ProgramFolder
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), session.socket_path());
 
     log_path_ = home + QStringLiteral("/program.log");
-    end_with_parent(*process_);
-    process_->setProcessEnvironment(environment);
-    process_->setWorkingDirectory(folder.parent_path());
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setStandardOutputFile(log_path_);
-    const QString executable = folder.path() + QStringLiteral("quillon-video");
-    process_->start(executable, arguments);
-    if (!process_->waitForStarted(5000))
-        throw std::runtime_error("cannot start " + executable.toStdString());
+    start_logged_program(*process_, environment, folder.parent_path(), log_path_,
+                         folder.path() + QStringLiteral("quillon-video"), arguments);
 }
 
 WaylandProgram::~WaylandProgram() {
@@ -178,10 +155,7 @@ bool WaylandProgram::running() const {
 }
 
 QString WaylandProgram::log() const {
-    QFile file(log_path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLocal8Bit(file.readAll());
+    return read_log(log_path_);
 }
 
 std::optional<FoundPicture> find_numbered_picture(const QImage& screenshot) {
