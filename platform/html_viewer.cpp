@@ -458,7 +458,7 @@ void HtmlViewer::update_link_colours() {
         std::vector<std::pair<std::pair<int, int>, bool>> pieces; // piece, covered
         const auto add_pieces = [&](const QString& link, bool is_covered) {
             for (const std::pair<int, int>& piece : page_->link_ranges.value(link))
-                pieces.push_back({piece, is_covered});
+                pieces.emplace_back(piece, is_covered);
         };
         for (const QString& link : visited_links_)
             if (link != covered_link_)
