@@ -174,7 +174,7 @@ TEST(ScreenScales, VideoDrawsThePictureAgainForTheScaleOfItsNewScreen) {
             for (int x = 0; x < step.drawn.width() * repeat; ++x)
                 wrong += shot.pixel(x, y) != picture.pixel(x / repeat, y / repeat);
         EXPECT_EQ(wrong, 0) << "screen pixels that are not the drawn picture's";
-        // The lines at every 7th column stay one pixel of the recording wide.
+        // Drawn at its own size again, it is the picture first drawn, pixel for pixel.
         if (step.drawn == own) {
             EXPECT_EQ(picture, own_picture);
         }
