@@ -311,6 +311,9 @@ void Tmovie_form::follow_screen_changes() {
 void Tmovie_form::place_on_new_screen() {
     if ((windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
         return;
+    // The frame, drawn in the device pixels of the window system, takes another size in the
+    // new screen's units: once it is known there, the window is placed again with it.
+    frame_followed_ = false;
     place_on_screen();
     FormResize();
 }
@@ -323,8 +326,9 @@ QMargins Tmovie_form::window_frame() const {
 }
 
 // Once the window manager has framed the window, the placement is made again with the real
-// frame, so that the outer width and the top follow the rules. That happens once: later
-// changes of the frame (maximising, the user's moves) are the user's.
+// frame, so that the outer width and the top follow the rules. That happens once, and once
+// more on each new screen: later changes of the frame (maximising, the user's moves) are the
+// user's.
 void Tmovie_form::follow_window_frame() {
     if (frame_followed_ || !isVisible() || (windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
         return;

@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+
 namespace quillon::testing {
 namespace {
 
@@ -26,6 +29,70 @@ QByteArray marked_notes() {
            "<p>Text of the first note.</p>\n"
            "<h3><a name=\"00100_0\">A later note</a></h3>\n"
            "</body></html>\n";
+}
+
+struct MeasuredWindow {
+    QRect client;
+    QRect outer;
+};
+
+// The picture's exact top-left corner near where the reader found it (on a grid, up to a
+// block's sample margin off): the top-left pixel of its first block, which is pure white.
+std::optional<QPoint> picture_top_left(const QImage& screen, QPoint found) {
+    const auto white = [&screen](int x, int y) {
+        return x >= 0 && y >= 0 && x < screen.width() && y < screen.height() &&
+               (screen.pixel(x, y) & 0xffffff) == 0xffffff;
+    };
+    for (int y = found.y() - 32; y <= found.y() + 48; ++y)
+        for (int x = found.x() - 16; x <= found.x() + 24; ++x)
+            if (white(x, y) && !white(x - 1, y) && !white(x, y - 1))
+                return QPoint(x, y);
+    return std::nullopt;
+}
+
+// The player window as it stands in a screenshot, measured from the picture's top-left
+// corner, which is the client area's: the video box (the black designed panel, 620 high, and
+// the box's grey right of it), the window's own colour in the frame around the client area
+// and in the status line at its bottom.
+MeasuredWindow measure_player_window(const QImage& screen, QPoint origin) {
+    const auto at = [&screen](int x, int y) {
+        return screen.pixel(x, y) & 0xffffff;
+    };
+    const auto inside = [&screen](int x, int y) {
+        return x >= 0 && y >= 0 && x < screen.width() && y < screen.height();
+    };
+    // Below the notes window, the box's grey right of the panel reaches the client's edge.
+    const int row = origin.y() + 616;
+    const QRgb box = at(origin.x() + 1010, row);
+    int client_right = origin.x() + 1010;
+    while (inside(client_right + 1, row) && at(client_right + 1, row) == box)
+        ++client_right;
+    // The frame has the window's colour, as has the status line.
+    const QRgb frame = at(origin.x() - 1, row);
+    int left = origin.x() - 1;
+    while (inside(left - 1, row) && at(left - 1, row) == frame)
+        --left;
+    int right = client_right;
+    while (inside(right + 1, row) && at(right + 1, row) == frame)
+        ++right;
+    const int column = origin.x() + 500;
+    int bottom = origin.y() + 660;
+    while (inside(column, bottom + 1) && at(column, bottom + 1) == frame)
+        ++bottom;
+    const int side = origin.x() - left; // the frame's width at the sides and the bottom
+    MeasuredWindow window;
+    window.client = QRect(origin, QPoint(client_right, bottom - side));
+    window.outer = QRect(QPoint(left, origin.y()), QPoint(right, bottom));
+    return window;
+}
+
+QRect bounds_of(const QImage& screen, QRgb colour) {
+    QRect bounds;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if ((screen.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 class OnWayland : public ::testing::Test {
@@ -61,6 +128,30 @@ TEST_F(OnWayland, TheFirstPictureAndTheNotesShowWithoutAnyInput) {
                        << program.log().toStdString();
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->frame, 0);
+
+    // Where the compositor puts the window is its own choice; the sizes still follow the
+    // rules for weston's 1280x1024 output: as wide as the output less 8 with the frame, the
+    // designed client height, and the notes window within the video box.
+    const QImage screen = session().screenshot();
+    ASSERT_FALSE(screen.isNull());
+    const std::optional<QPoint> origin = picture_top_left(screen, picture->origin);
+    ASSERT_TRUE(origin) << "no picture near " << picture->origin.x() << "," << picture->origin.y();
+    const MeasuredWindow window = measure_player_window(screen, *origin);
+    EXPECT_EQ(window.outer.width(), 1280 - 8);
+    EXPECT_EQ(window.client.height(), 674);
+    const QRect video_box(window.client.topLeft(), QSize(window.client.width(), 674 - 54));
+    // The notes window, its page from top to bottom (the page's colour around the mark), lies
+    // within the video box.
+    const QRect mark = bounds_of(screen, notes_mark);
+    ASSERT_FALSE(mark.isEmpty());
+    const QRgb page_colour = screen.pixel(mark.left() - 4, mark.center().y());
+    const QRect page = bounds_of(screen, page_colour);
+    for (const auto& [what, area] : {std::pair{"the notes' mark", mark}, {"the notes page", page}})
+        EXPECT_TRUE(video_box.contains(area))
+            << what << " at " << area.x() << "," << area.y() << " " << area.width() << "x"
+            << area.height() << " is not inside the video box at " << video_box.x() << ","
+            << video_box.y() << " " << video_box.width() << "x" << video_box.height();
+    EXPECT_GT(page.height(), 500) << "the notes page is not where the mark is";
 
     // Where the compositor places windows, the program's own placement gives way without a
     // word: Qt's Wayland platform has nothing to warn about.
