@@ -2,10 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An anchor list, as a notes page can make it, through the note index and its lookups, and
 // the note jumps of the playback controller on a video of a chosen length. Checked: the
-// index is empty or begins with the first note; the current note is the last one at or
-// before the frame; the next stop lies more than 5 frames after the frame; the next- and
-// previous-note targets are a list entry's frame or an end of the video; and the seeks the
-// note jumps ask of the video stay inside the video.
+// index is empty or begins with the first note; the current note is the first of the notes
+// on the last noted frame at or before the frame; the next stop lies more than 5 frames
+// after the frame; the next- and previous-note targets are a list entry's frame or an end
+// of the video; and the seeks the note jumps ask of the video stay inside the video.
 
 #include "fuzz_support.h"
 
@@ -83,9 +83,17 @@ void check_current_note(const NoteIndex& index, std::int64_t frame) {
     const auto value = index.note_frame(current->index);
     check(value && *value <= frame, "the current note is at or before the frame");
     check(current->exact == (*value == frame), "exact means at the note's frame");
+    // Of several notes on that frame, the first in page order.
     for (int i = current->index + 1; i < index.size(); ++i) {
         const auto later = index.note_frame(i);
-        check(!later || *later > frame, "no later note at or before the frame");
+        check(!later || *later > frame || *later == *value,
+              "no later note at or before the frame, but on the current note's frame");
+    }
+    for (int i = current->index - 1; i >= 0; --i) {
+        if (const auto earlier = index.note_frame(i)) {
+            check(*earlier != *value, "the current note is the first of its frame's notes");
+            break;
+        }
     }
 }
 
