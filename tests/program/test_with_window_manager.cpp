@@ -41,35 +41,44 @@ protected:
     static inline std::unique_ptr<WindowManager> window_manager_;
 };
 
-// The player window on the 1280x1024 screen: 4 pixels from the left, as wide as the screen
-// less 8 with its frame, a client area 674 high, and its top (frame included) a third of the
-// way down the space left over.
-TEST_F(WithWindowManager, PlacementCountsTheFrameOfTheWindowManager) {
-    auto folder = make_tutorial(intra_video.name, {"00000_0", "00100_a"});
-    auto program = start_open(*folder);
-    ASSERT_TRUE(program);
+// Where the player window goes in a work area: 4 pixels from its left, as wide as it less 8
+// with the window's frame, a client area 674 high, and its top (frame included) a third of
+// the way down the space left over.
+void expect_placed_in(const XvfbDisplay& display, const QRect& work_area,
+                      const RunningProgram& program) {
     std::optional<FramedGeometry> geometry;
+    const auto outer_top = [&work_area](const QRect& outer) {
+        return work_area.top() + (work_area.height() - outer.height()) / 3;
+    };
     const auto placed = [&] {
-        geometry = framed_geometry(display(), program->window_id());
+        geometry = framed_geometry(display, program.window_id());
         if (!geometry || geometry->frame.isNull())
             return false;
         const QRect outer = geometry->outer();
-        return outer.left() == 4 && outer.width() == 1280 - 8 && geometry->client.height() == 674 &&
-               outer.top() == (1024 - outer.height()) / 3;
+        return outer.left() == work_area.left() + 4 && outer.width() == work_area.width() - 8 &&
+               geometry->client.height() == 674 && outer.top() == outer_top(outer);
     };
     EXPECT_TRUE(wait_until(placed, 5s));
     ASSERT_TRUE(geometry);
     EXPECT_GT(geometry->frame.top(), 0) << "no frame: the window manager did not frame it";
     const QRect outer = geometry->outer();
-    EXPECT_EQ(outer.left(), 4);
-    EXPECT_EQ(outer.width(), 1272);
+    EXPECT_GE(outer.top(), work_area.top()) << "the window lies outside the work area";
+    EXPECT_EQ(outer.top(), outer_top(outer));
+    EXPECT_EQ(outer.left(), work_area.left() + 4);
+    EXPECT_EQ(outer.width(), work_area.width() - 8);
     EXPECT_EQ(geometry->client.height(), 674);
-    EXPECT_EQ(outer.top(), (1024 - outer.height()) / 3);
+}
+
+// The whole 1280x1024 screen is the work area.
+TEST_F(WithWindowManager, PlacementCountsTheFrameOfTheWindowManager) {
+    auto folder = make_tutorial(intra_video.name, {"00000_0", "00100_a"});
+    auto program = start_open(*folder);
+    ASSERT_TRUE(program);
+    expect_placed_in(display(), QRect(0, 0, 1280, 1024), *program);
 }
 
 // Under a desktop with a 32-pixel panel along the top, the player window goes into the work
-// area the window manager announces: below the panel, its top a third of the way down the
-// space left over there, its client area 674 high.
+// area the window manager announces: below the panel.
 TEST_F(WithWindowManager, PlacementKeepsToTheWorkAreaBelowATopPanel) {
     constexpr int panel_height = 32;
     const TopPanel panel(display(), 1280, panel_height);
@@ -79,23 +88,7 @@ TEST_F(WithWindowManager, PlacementKeepsToTheWorkAreaBelowATopPanel) {
     auto folder = make_tutorial(intra_video.name, {"00000_0", "00100_a"});
     auto program = start_open(*folder);
     ASSERT_TRUE(program);
-    std::optional<FramedGeometry> geometry;
-    const auto placed = [&] {
-        geometry = framed_geometry(display(), program->window_id());
-        if (!geometry || geometry->frame.isNull())
-            return false;
-        const QRect outer = geometry->outer();
-        return outer.left() == 4 && outer.width() == 1272 && geometry->client.height() == 674 &&
-               outer.top() == panel_height + (work_area.height() - outer.height()) / 3;
-    };
-    EXPECT_TRUE(wait_until(placed, 5s));
-    ASSERT_TRUE(geometry);
-    const QRect outer = geometry->outer();
-    EXPECT_GE(outer.top(), panel_height) << "the window lies under the panel";
-    EXPECT_EQ(outer.top(), panel_height + (work_area.height() - outer.height()) / 3);
-    EXPECT_EQ(outer.left(), 4);
-    EXPECT_EQ(outer.width(), 1272);
-    EXPECT_EQ(geometry->client.height(), 674);
+    expect_placed_in(display(), work_area, *program);
 }
 
 // A press and release with nothing between them on a link of the notes follows the link,
