@@ -34,27 +34,7 @@ bool white(const QImage& shot, int x, int y) {
 }
 
 // Each test has a screen of its own size and scale.
-class ProgramGeometry : public ProgramTest {
-protected:
-    static void SetUpTestSuite() {}
-    static void TearDownTestSuite() {}
-
-    std::unique_ptr<RunningProgram> start_on_screen(QSize size, const QString& scale,
-                                                    const ProgramFolder& folder) {
-        screen_ = std::make_unique<XvfbDisplay>(size);
-        screen_->set_variable(QStringLiteral("QT_SCALE_FACTOR"), scale);
-        auto program = std::make_unique<RunningProgram>(*screen_, folder);
-        if (!program->wait_for_window() || !program->wait_for_paused_frame(0, 60s)) {
-            ADD_FAILURE() << "the video did not open at frame 0; program output:\n"
-                          << program->log().toStdString();
-            return nullptr;
-        }
-        program->focus();
-        return program;
-    }
-
-    std::unique_ptr<XvfbDisplay> screen_;
-};
+using ProgramGeometry = OwnScreenTest;
 
 // The frame number read from a screenshot of a picture drawn at a scale (screen pixels per
 // picture pixel), brought back to the picture's own size first.
@@ -84,7 +64,7 @@ TEST_F(ProgramGeometry, WholePictureWhereTheScreenHasRoom) {
         SCOPED_TRACE(c.what);
         const double scale = QString::fromLatin1(c.scale).toDouble();
         const auto folder = make_tutorial(c.video.name, {"00000_0", "00010_0"});
-        const auto program = start_on_screen(c.screen, QString::fromLatin1(c.scale), *folder);
+        const auto program = start_on_screen(c.screen, *folder, QString::fromLatin1(c.scale));
         ASSERT_TRUE(program);
         // Screen pixels of the corner square's first and last rows and columns.
         const auto at = [scale](int picture_pixel) {
@@ -114,7 +94,7 @@ TEST_F(ProgramGeometry, WholePictureWhereTheScreenHasRoom) {
 // the bottom rows into view while the notes show.
 TEST_F(ProgramGeometry, NotesWindowKeepsClearOfTheVerticalScrollBar) {
     const auto folder = make_tutorial(large_video.name, {"00000_0", "00010_0"});
-    const auto program = start_on_screen({1400, 768}, QStringLiteral("1"), *folder);
+    const auto program = start_on_screen({1400, 768}, *folder, QStringLiteral("1"));
     ASSERT_TRUE(program);
     // The window grows as far as the screen allows once the picture's size is known.
     wait_until([&] { return program->window_size().height() == 768 - 8; }, 5s);
@@ -183,7 +163,7 @@ TEST_F(ProgramGeometry, ScaledPictureKeepsItsColumnsEven) {
         SCOPED_TRACE(std::string("scale ") + c.scale);
         const double scale = QString::fromLatin1(c.scale).toDouble();
         const auto folder = make_tutorial(lines_video.name, {"00000_0", "00030_0"});
-        const auto program = start_on_screen(c.screen, QString::fromLatin1(c.scale), *folder);
+        const auto program = start_on_screen(c.screen, *folder, QString::fromLatin1(c.scale));
         ASSERT_TRUE(program);
         for (int step = 1; step <= 3; ++step) {
             program->key(QStringLiteral("Right"));

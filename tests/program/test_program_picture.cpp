@@ -42,29 +42,11 @@ QSize visible_picture_area(const QImage& shot, int box_height) {
 
 // A screen of 1280x720: the window grows as far as it can (client area 712 high, no window
 // manager) and still shows only part of the picture.
-class ProgramPicture : public ProgramTest {
-protected:
-    static void SetUpTestSuite() {}
-    static void TearDownTestSuite() {}
-
-    std::unique_ptr<RunningProgram> start_on_short_screen(const ProgramFolder& folder) {
-        screen_ = std::make_unique<XvfbDisplay>(QSize(1280, 720));
-        auto program = std::make_unique<RunningProgram>(*screen_, folder);
-        if (!program->wait_for_window() || !program->wait_for_paused_frame(0, 60s)) {
-            ADD_FAILURE() << "the video did not open at frame 0; program output:\n"
-                          << program->log().toStdString();
-            return nullptr;
-        }
-        program->focus();
-        return program;
-    }
-
-    std::unique_ptr<XvfbDisplay> screen_;
-};
+using ProgramPicture = OwnScreenTest;
 
 TEST_F(ProgramPicture, LargeVideoGetsScrollBarsThatReachItsBottomRightPixel) {
     const auto folder = make_tutorial(large_video.name, {"00000_0", "00010_0"});
-    const auto program = start_on_short_screen(*folder);
+    const auto program = start_on_screen(QSize(1280, 720), *folder);
     ASSERT_TRUE(program);
     // The window grows once the picture's size is known, soon after the video opens.
     wait_until([&] { return program->window_size().height() == 720 - 8; }, 5s);

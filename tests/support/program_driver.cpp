@@ -597,4 +597,19 @@ std::unique_ptr<RunningProgram> ProgramTest::start_open(const ProgramFolder& fol
     return program;
 }
 
+std::unique_ptr<RunningProgram>
+OwnScreenTest::start_on_screen(QSize size, const ProgramFolder& folder, const QString& scale) {
+    screen_ = std::make_unique<XvfbDisplay>(size);
+    if (!scale.isEmpty())
+        screen_->set_variable(QStringLiteral("QT_SCALE_FACTOR"), scale);
+    auto program = std::make_unique<RunningProgram>(*screen_, folder);
+    if (!program->wait_for_window() || !program->wait_for_paused_frame(0, 60s)) {
+        ADD_FAILURE() << "the video did not open at frame 0; program output:\n"
+                      << program->log().toStdString();
+        return nullptr;
+    }
+    program->focus();
+    return program;
+}
+
 } // namespace quillon::testing

@@ -256,4 +256,20 @@ private:
     static inline std::unique_ptr<XvfbDisplay> display_;
 };
 
+// A fixture whose tests each start the program on a screen of their own.
+class OwnScreenTest : public ProgramTest {
+protected:
+    static void SetUpTestSuite() {}
+    static void TearDownTestSuite() {}
+
+    // The program on a new screen of that size (at that QT_SCALE_FACTOR, if one is given),
+    // its video open at frame 0 and its window focused; null, with the failure added, if it
+    // did not get there.
+    std::unique_ptr<RunningProgram> start_on_screen(QSize size, const ProgramFolder& folder,
+                                                    const QString& scale = {});
+
+private:
+    std::unique_ptr<XvfbDisplay> screen_;
+};
+
 } // namespace quillon::testing
