@@ -16,12 +16,11 @@ constexpr int status_line_height = 17;
 
 class DarkDesktop : public ProgramTest {
 protected:
-    // The program takes the test program's environment, on which the display's own settings
-    // are laid.
+    // GTK's dark Adwaita, through Qt's GTK platform theme, for every program of the suite.
     static void SetUpTestSuite() {
-        qputenv("QT_QPA_PLATFORMTHEME", "gtk3");
-        qputenv("GTK_THEME", "Adwaita:dark");
         ProgramTest::SetUpTestSuite();
+        set_display_variable(QStringLiteral("QT_QPA_PLATFORMTHEME"), QStringLiteral("gtk3"));
+        set_display_variable(QStringLiteral("GTK_THEME"), QStringLiteral("Adwaita:dark"));
     }
 };
 

@@ -68,6 +68,11 @@ std::vector<EnvironmentChange> private_desktop_environment(const QString& root,
     return changes;
 }
 
+void remove_desktop_look(QProcessEnvironment& environment) {
+    for (const char* name : desktop_look_variables)
+        environment.remove(QString::fromLatin1(name));
+}
+
 void apply_to(QProcessEnvironment& environment, const std::vector<EnvironmentChange>& changes) {
     for (const EnvironmentChange& change : changes) {
         const QString name = QString::fromLatin1(change.name);

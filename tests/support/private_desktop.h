@@ -46,4 +46,20 @@ std::vector<EnvironmentChange> private_desktop_environment(const QString& root,
 
 void apply_to(QProcessEnvironment& environment, const std::vector<EnvironmentChange>& changes);
 
+// The desktop's look as the host's session sets it for Qt programs (platform theme, style,
+// GTK theme, scale factors, font resolution): a test's program starts without them, so that
+// it looks the same on a developer's dark, scaled desktop as in CI. A test that wants one
+// sets it again for its own program.
+inline constexpr const char* desktop_look_variables[] = {"QT_QPA_PLATFORMTHEME",
+                                                         "QT_STYLE_OVERRIDE",
+                                                         "GTK_THEME",
+                                                         "QT_SCALE_FACTOR",
+                                                         "QT_SCREEN_SCALE_FACTORS",
+                                                         "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                                         "QT_ENABLE_HIGHDPI_SCALING",
+                                                         "QT_SCALE_FACTOR_ROUNDING_POLICY",
+                                                         "QT_FONT_DPI",
+                                                         "QT_USE_PHYSICAL_DPI"};
+void remove_desktop_look(QProcessEnvironment& environment);
+
 } // namespace quillon::testing

@@ -121,6 +121,7 @@ QProcessEnvironment XvfbDisplay::environment() const {
     environment.insert(QStringLiteral("DISPLAY"), name_);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    remove_desktop_look(environment);
     for (const QString& name : variables_.keys())
         environment.insert(name, variables_.value(name));
     return environment;

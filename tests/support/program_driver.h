@@ -47,8 +47,8 @@ public:
 
     const QString& name() const { return name_; } // ":N"
     bool running() const;
-    // The test program's environment with DISPLAY set to this display and Qt on xcb, and the
-    // variables set with set_variable.
+    // The test program's environment with DISPLAY set to this display, Qt on xcb, none of
+    // the host desktop's look (remove_desktop_look), and the variables set with set_variable.
     QProcessEnvironment environment() const;
     // A variable for every program started on this display from now on (QT_SCALE_FACTOR).
     void set_variable(const QString& name, const QString& value);
@@ -232,6 +232,10 @@ protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     static const XvfbDisplay& display() { return *display_; }
+    // A variable of the environment the suite's programs start with (see set_variable).
+    static void set_display_variable(const QString& name, const QString& value) {
+        display_->set_variable(name, value);
+    }
     // Whether a program that showed no window could not reach the test's X server.
     static bool lost_the_display(const RunningProgram& program);
 

@@ -106,6 +106,7 @@ QProcessEnvironment WestonSession::environment() const {
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), socket_path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     environment.remove(QStringLiteral("DISPLAY"));
+    remove_desktop_look(environment);
     return environment;
 }
 
