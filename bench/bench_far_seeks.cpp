@@ -57,8 +57,12 @@ constexpr int action_timeout_ms = 15000;
 // The notes: one at the start, the next half-way between two keyframes, one far beyond it.
 constexpr int next_note_frame = 30150;
 constexpr int far_note_frame = 45250;
-// Where the slider drag stops, as a fraction of the slider's length.
+// Where the slider drag stops, as a fraction of the slider's length, and how far from that
+// fraction of the video the frame it stops at may lie: the groove's ends depend on the
+// style, so the pixel dropped at is known only roughly (one pixel is about 57 frames).
 constexpr double drag_stops = 0.7;
+constexpr int drag_tolerance_frames = video_frames / 50;
+constexpr int drag_expected_frame = int(drag_stops * (video_frames - 1) + 0.5);
 
 enum class Row { end, drag, insert, link, home };
 constexpr Row rows[] = {Row::end, Row::drag, Row::insert, Row::link, Row::home};
@@ -291,7 +295,8 @@ struct Setup {
 };
 
 // One run of our player: every action repeated, each from frame 0 (Home from where the
-// action before it went). Returns the frame the slider drag stopped at (-1 if it did not).
+// action before it went). Returns the frame the slider drag last stopped at (-1 if it never
+// did).
 int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
     ProgramFolder folder;
     if (setup.program.isEmpty())
@@ -337,15 +342,19 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
         QThread::msleep(50);
         input.button(true);
         QThread::msleep(50);
-        const int expected = int(std::lround(drag_stops * (video_frames - 1)));
         const Timing dragged = time_action(
             [&] {
                 input.move(player, layout.slider_at(drag_stops));
                 input.button(false);
             },
-            reader, [&](int shown) { return std::abs(shown - expected) < 500; }, true, 500);
+            reader,
+            [&](int shown) {
+                return std::abs(shown - drag_expected_frame) < drag_tolerance_frames;
+            },
+            true, 500);
         record(samples, Row::drag, dragged, "ours");
-        drag_frame = dragged.frame;
+        if (dragged.frame >= 0)
+            drag_frame = dragged.frame;
         ours.home();
     }
     return drag_frame;
@@ -482,8 +491,11 @@ int main(int argc, char** argv) {
         Samples mpv;
         int drag_frame = -1;
         for (int run = 0; run < runs; ++run) {
-            drag_frame = run_ours(display, setup, ours);
-            run_mpv(display, setup, drag_frame, mpv);
+            const int dragged_to = run_ours(display, setup, ours);
+            if (dragged_to >= 0)
+                drag_frame = dragged_to;
+            // mpv seeks where our drag stopped, or where it should have when it never did.
+            run_mpv(display, setup, drag_frame >= 0 ? drag_frame : drag_expected_frame, mpv);
         }
         std::printf("far seeks on an hour of 1280x720 15 fps screen recording (keyframe every 300 "
                     "frames): input to the target frame shown, ms, medians of %d runs x %d\n",
