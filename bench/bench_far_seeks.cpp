@@ -294,6 +294,17 @@ struct Setup {
     QString program; // empty: the build's own
 };
 
+QSize settled_window_size(const RunningProgram& program) {
+    QSize size = program.window_size();
+    for (int same = 0; same < 5;) {
+        QThread::msleep(100);
+        const QSize now = program.window_size();
+        same = now == size ? same + 1 : 0;
+        size = now;
+    }
+    return size;
+}
+
 // One run of our player: every action repeated, each from frame 0 (Home from where the
 // action before it went). Returns the frame the slider drag last stopped at (-1 if it never
 // did).
@@ -315,8 +326,9 @@ int run_ours(const XvfbDisplay& display, const Setup& setup, Samples& samples) {
     program.focus();
     const QString player = program.window_id();
     const WindowReader reader(display.name(), player);
-    const PlayerLayout layout(program.window_size());
-    QThread::msleep(500);
+    // The window grows to show the whole picture once the picture's size is known, which can
+    // come after the first frame is named: the controls are found on the settled window.
+    const PlayerLayout layout(settled_window_size(program));
 
     const Input input(display.name());
     const Actor ours{input, reader, true, "ours", samples};
