@@ -15,5 +15,5 @@ if [ ! -f "$build/compile_commands.json" ]; then
 fi
 # The files of the product only: not the tests, benchmarks or fuzzers, not moc's output.
 here=$(pwd)
-sources="^$here/((platform|player|notes|app)/[^/]+|movie_project)\.cpp$"
+sources="^$here/(platform|player|notes|app)/[^/]+\.cpp$"
 run-clang-tidy -p "$build" -j "$jobs" -quiet "$sources"
