@@ -29,7 +29,9 @@ Flow::~Flow() {
 
 PlaybackHooks Flow::playback_hooks() {
     return {[this] { movie_form_->reset_focus_slider(); }, [this] { movie_form_->park_focus(); },
-            [this](int note_index) { event_sync_.current_note_reached(note_index); }};
+            [this](int note_index) {
+                event_sync_.current_note_reached(note_index);
+            }};
 }
 
 // The player window makes the notes window as its child once its own controls are there.

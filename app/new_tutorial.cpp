@@ -476,8 +476,7 @@ void report_made(const NewTutorial& request, const MadeVideo& video, int sample_
     out << video.frame_count << " frames (0 to " << video.frame_count - 1 << ")\n";
     out << "  " << notes_name << "     the start anchor " << QString::fromLatin1(start_anchor)
         << " and a sample note at frame " << sample_frame << '\n';
-    out << "  " << companion::no_codec_page << ", " << companion::help_page
-        << "   starter pages\n";
+    out << "  " << companion::no_codec_page << ", " << companion::help_page << "   starter pages\n";
     out << "Write the notes with the player open:  quillon-video --author '" << request.folder
         << "'\n";
     out << "Check the tutorial:                    quillon-video --check '" << request.folder << "'"

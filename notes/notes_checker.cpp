@@ -296,11 +296,12 @@ private:
         if (!start_in_order) {
             if (names.contains(first_note_name))
                 report(path, line_of.value(names.front().toCaseFolded(), 1),
-                       QStringLiteral("anchor '%1' sorts before 00000_0, so the player finds "
-                                      "no notes")
-                           .arg(names.front()));
+                       QStringLiteral("anchor '%1' sorts before %2, so the player finds no notes")
+                           .arg(names.front(), first_note_name));
             else
-                report(path, 1, QStringLiteral("no anchor 00000_0, so the player finds no notes"));
+                report(path, 1,
+                       QStringLiteral("no anchor %1, so the player finds no notes")
+                           .arg(first_note_name));
             // The other notes are checked where the player will place them once the start
             // anchor is in order.
             QStringList others = names;

@@ -3,8 +3,8 @@
 #pragma once
 // The options menu `help_popup_menu` of the notes window: the one place where the user changes
 // the player settings (the playback rate through the playback commands, which apply it to the
-// video and keep it in the settings). Its check marks and the settings are kept in agreement by the click
-// handlers; no entry checks itself. Opening the menu first pauses the video.
+// video and keep it in the settings). Its check marks and the settings are kept in agreement by the
+// click handlers; no entry checks itself. Opening the menu first pauses the video.
 
 #include "player/playback_commands.h"
 #include "player/player_state.h"

@@ -125,8 +125,8 @@ void swap_to_camplayer(LaunchSeams& seams) {
     if (!seams.confirm(camplayer_confirmation_text()))
         return;
     const QString folder = seams.tutorial_folder();
-    seams.shell_open(TutorialFolder(folder).file(companion::camtasia_player), camplayer_parameters(folder),
-                     [&seams](bool started) {
+    seams.shell_open(TutorialFolder(folder).file(companion::camtasia_player),
+                     camplayer_parameters(folder), [&seams](bool started) {
                          if (!started) {
                              seams.show_plain_message(error_message(QStringLiteral(
                                  "The stand-alone Camtasia player is not available.")));

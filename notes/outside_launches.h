@@ -27,9 +27,9 @@ struct LaunchSeams {
     virtual void open_document(const QString& target, LaunchAnswer answer) = 0;
     virtual void show_plain_message(const QString& text) = 0;
     virtual bool confirm(const QString& text) = 0; // true for OK
-    virtual QString tutorial_folder() const = 0;    // ends with "/"
+    virtual QString tutorial_folder() const = 0;   // ends with "/"
     virtual QString own_executable_path() const = 0;
-    // Whether the program folder is still there under its name (not moved, renamed or removed).
+    // Whether the tutorial folder is still there under its name (not moved, renamed or removed).
     virtual bool tutorial_folder_present() const = 0;
     virtual void close_notes_window() = 0;
     virtual void close_player_window() = 0;

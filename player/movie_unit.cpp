@@ -310,8 +310,8 @@ void Tmovie_form::report_open_failure() {
         return;
     const QChar carriage_return(u'\r');
     const QString text = QStringLiteral("ERROR") + carriage_return + carriage_return +
-                         shown_path(folder_.video_path()) + carriage_return +
-                         carriage_return + QString::fromStdString(failure);
+                         shown_path(folder_.video_path()) + carriage_return + carriage_return +
+                         QString::fromStdString(failure);
     QMetaObject::invokeMethod(
         this, [text] { report_errors([&] { show_plain_message(text); }); }, Qt::QueuedConnection);
 }

@@ -21,13 +21,16 @@ namespace quillon {
 // window and the synchronisation rules are built after the controller); a hook left out does
 // nothing.
 struct PlaybackHooks {
+    static void nothing() {}
+    static void no_note(int) {}
+
     // Puts the player window's hidden focus slider back to the middle of its range.
-    std::function<void()> reset_focus_slider = [] {};
+    std::function<void()> reset_focus_slider = nothing;
     // Gives the hidden focus slider the keyboard focus if it is showing.
-    std::function<void()> park_focus = [] {};
+    std::function<void()> park_focus = nothing;
     // A note command made another note on the frame shown the current one (no position
     // change follows, since the video does not move).
-    std::function<void(int note_index)> current_note_reached = [](int) {};
+    std::function<void(int note_index)> current_note_reached = no_note;
 };
 
 class PlaybackController : public TransportCommands {

@@ -18,7 +18,10 @@ struct RecordingSeam {
     int resets = 0;
     int parks = 0;
     PlaybackHooks hooks() {
-        return {[this] { ++resets; }, [this] { ++parks; }};
+        return {[this] { ++resets; },
+                [this] {
+                    ++parks;
+                }};
     }
 };
 

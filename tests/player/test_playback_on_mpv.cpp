@@ -128,8 +128,9 @@ protected:
     PlayerSettings settings;
     // As the program binds them: a note reached without a move reaches the rules.
     PlaybackController controller{
-        video, notes, state, settings,
-        {.current_note_reached = [this](int note) { sync.current_note_reached(note); }}};
+        video, notes, state, settings, {.current_note_reached = [this](int note) {
+            sync.current_note_reached(note);
+        }}};
     RecordingView view;
     EventSync sync{controller, view, view};
     std::vector<PlayState> play_states;

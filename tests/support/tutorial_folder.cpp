@@ -10,7 +10,8 @@
 
 namespace quillon::testing {
 
-TemporaryTutorial::TemporaryTutorial() : dir_(test_temp_template(QStringLiteral("quillon tutorial"))) {
+TemporaryTutorial::TemporaryTutorial()
+    : dir_(test_temp_template(QStringLiteral("quillon tutorial"))) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot make a temporary tutorial folder");
 }
