@@ -68,7 +68,7 @@ Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
                          PlaybackCommands& playback, PlayerSettings& settings,
                          const TutorialFolder& folder)
     : ToolWindowFrame(player_window), host_(host), playback_(playback), folder_(folder),
-      text_size_(base_text_size),
+      launches_(*this, host, folder_), text_size_(base_text_size),
       help_popup_menu_(new OptionsMenu(*this, playback, settings, this)) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
@@ -145,7 +145,7 @@ void Tnotes_form::reload_shown_page() {
 }
 
 void Tnotes_form::show_help_page() {
-    quillon::show_help_page(*this);
+    quillon::show_help_page(launches_);
 }
 
 void Tnotes_form::increase_text_size() {
@@ -247,59 +247,61 @@ void Tnotes_form::html_viewHotSpotCovered(const QString& src) {
 }
 
 void Tnotes_form::run_codec_installer() {
-    quillon::run_codec_installer(*this);
+    quillon::run_codec_installer(launches_);
 }
 
 void Tnotes_form::restart_program() {
-    quillon::restart_program(*this);
+    quillon::restart_program(launches_);
 }
 
 void Tnotes_form::open_notes_in_browser() {
-    quillon::open_notes_in_browser(*this);
+    quillon::open_notes_in_browser(launches_);
 }
 
-// A link's target has been judged already (a file where it really lies inside the tutorial
-// folder, or a web address): it goes to the desktop as it is.
+// A link's target has been judged by the link rules already.
 void Tnotes_form::shell_open(const QString& target, LaunchAnswer answer) {
-    DesktopLaunchSeams::shell_open(target, QString(), std::move(answer));
-}
-
-// Files of the tutorial folder open only where they really lie inside it: a companion file
-// may be a symbolic link to anywhere. Web addresses go as they are.
-std::optional<QString> Tnotes_form::openable_path(const QString& target) const {
-    if (!folder_.names(target))
-        return target;
-    return folder_.real_path(target);
-}
-
-void Tnotes_form::shell_open(const QString& target, const QString& parameters,
-                             LaunchAnswer answer) {
-    if (const std::optional<QString> path = openable_path(target))
-        DesktopLaunchSeams::shell_open(*path, parameters, std::move(answer));
-    else
-        answer(false);
-}
-
-void Tnotes_form::open_document(const QString& target, LaunchAnswer answer) {
-    if (const std::optional<QString> path = openable_path(target))
-        DesktopLaunchSeams::open_document(*path, std::move(answer));
-    else
-        answer(false);
+    launches_.open_judged(target, std::move(answer));
 }
 
 void Tnotes_form::show_plain_message(const QString& text) {
     quillon::show_plain_message(text);
 }
 
-void Tnotes_form::close_notes_window() {
-    close();
+void NotesLaunches::open_judged(const QString& target, LaunchAnswer answer) {
+    DesktopLaunchSeams::shell_open(target, QString(), std::move(answer));
 }
 
-void Tnotes_form::close_player_window() {
-    parentWidget()->window()->close();
+// Web addresses and the program itself go as they are.
+std::optional<QString> NotesLaunches::openable_path(const QString& target) const {
+    if (!folder_.names(target))
+        return target;
+    return folder_.real_path(target);
 }
 
-void Tnotes_form::minimise_application() {
+void NotesLaunches::shell_open(const QString& target, const QString& parameters,
+                               LaunchAnswer answer) {
+    if (const std::optional<QString> path = openable_path(target))
+        DesktopLaunchSeams::shell_open(*path, parameters, std::move(answer));
+    else
+        answer(false);
+}
+
+void NotesLaunches::open_document(const QString& target, LaunchAnswer answer) {
+    if (const std::optional<QString> path = openable_path(target))
+        DesktopLaunchSeams::open_document(*path, std::move(answer));
+    else
+        answer(false);
+}
+
+void NotesLaunches::close_notes_window() {
+    notes_window_.close();
+}
+
+void NotesLaunches::close_player_window() {
+    notes_window_.window()->close();
+}
+
+void NotesLaunches::minimise_application() {
     host_.minimise_application();
 }
 
@@ -336,7 +338,7 @@ void Tnotes_form::set_scroll_step(int pixels) {
 }
 
 void Tnotes_form::swap_to_camplayer() {
-    quillon::swap_to_camplayer(*this);
+    quillon::swap_to_camplayer(launches_);
 }
 
 void Tnotes_form::show_about_text(const QString& text) {

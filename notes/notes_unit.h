@@ -25,11 +25,39 @@ namespace quillon {
 
 class HtmlViewer;
 
+// The launches of the notes window: the desktop's half, and the window's half on the notes
+// window and the player window around it. Files of the tutorial folder go to the desktop only
+// where they really lie inside it: a companion file may be a symbolic link to anywhere.
+class NotesLaunches : public DesktopLaunchSeams {
+public:
+    NotesLaunches(QWidget& notes_window, PlayerWindowCommands& host, const TutorialFolder& folder)
+        : notes_window_(notes_window), host_(host), folder_(folder) {}
+
+    // A target judged already (a file where it really lies inside the tutorial folder, or a
+    // web address) goes to the desktop as it is.
+    void open_judged(const QString& target, LaunchAnswer answer);
+
+    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
+    void open_document(const QString& target, LaunchAnswer answer) override;
+    QString tutorial_folder() const override { return folder_.path(); }
+    void close_notes_window() override;
+    void close_player_window() override;
+    void minimise_application() override;
+
+private:
+    // The path to hand to the desktop: a file of the tutorial folder where it really lies
+    // inside it (nothing where it does not), anything else as it is.
+    std::optional<QString> openable_path(const QString& target) const;
+
+    QWidget& notes_window_;
+    PlayerWindowCommands& host_;
+    const TutorialFolder& folder_;
+};
+
 class Tnotes_form : public ToolWindowFrame,
                     public NotesPane,
                     public OptionsMenuActions,
-                    private LinkTargets,
-                    private DesktopLaunchSeams {
+                    private LinkTargets {
 public:
     // Created inside player_window, and shown there. It builds its options menu
     // `help_popup_menu` on its own actions and the settings the menu changes.
@@ -100,26 +128,17 @@ private:
     void build_viewer();
     void load_current_page();
     void place_in_player_window();
-    // The path to hand to the desktop: a file of the tutorial folder where it really lies
-    // inside it (nothing where it does not), anything else as it is.
-    std::optional<QString> openable_path(const QString& target) const;
 
     // Link targets
     void run_codec_installer() override;
     void restart_program() override;
     void shell_open(const QString& target, LaunchAnswer answer) override;
-    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
-    void open_document(const QString& target, LaunchAnswer answer) override;
     void show_plain_message(const QString& text) override;
-
-    // Launch seams
-    void close_notes_window() override;
-    void close_player_window() override;
-    void minimise_application() override;
 
     PlayerWindowCommands& host_;
     PlaybackCommands& playback_;
     const TutorialFolder folder_;
+    NotesLaunches launches_;
     QString current_page_path_;
     int text_size_;
     HtmlViewer* html_view_ = nullptr;
