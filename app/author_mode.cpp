@@ -45,8 +45,8 @@ QString new_anchor_name(std::int64_t frame, const QStringList& taken) {
             return prefix + QString::number(number);
 }
 
-AuthorMode::AuthorMode(Flow& flow, const QString& program_folder)
-    : flow_(flow), program_folder_(program_folder),
+AuthorMode::AuthorMode(Flow& flow, const QString& tutorial_folder)
+    : flow_(flow), tutorial_folder_(tutorial_folder),
       reloader_(flow.notes_form(), flow.controller()) {
     QLabel& status_bar = flow_.movie_form().status_bar();
     anchor_label_ = new QLabel(&status_bar);
@@ -144,7 +144,7 @@ void AuthorMode::log_problems(const QStringList& pages) {
     video.present = true;
     if (flow_.controller().frame_count() > 0)
         video.frame_count = static_cast<std::uint32_t>(flow_.controller().frame_count());
-    const std::vector<NotesProblem> problems = check_tutorial(program_folder_, video);
+    const std::vector<NotesProblem> problems = check_tutorial(tutorial_folder_, video);
     for (const QString& page : pages) {
         const QString path = QFileInfo(page).absoluteFilePath();
         int count = 0;

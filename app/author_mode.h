@@ -34,8 +34,8 @@ public:
     inline static const QKeySequence copy_anchor_key{QStringLiteral("Ctrl+Shift+C")};
     inline static const QKeySequence go_to_frame_key{QStringLiteral("Ctrl+G")};
 
-    // program_folder ends with the path separator.
-    AuthorMode(Flow& flow, const QString& program_folder);
+    // tutorial_folder ends with the path separator.
+    AuthorMode(Flow& flow, const QString& tutorial_folder);
     ~AuthorMode() override;
 
     // The anchor name for a new note on the frame shown; empty while no video is open.
@@ -54,7 +54,7 @@ private:
     void log_problems(const QStringList& pages);
 
     Flow& flow_;
-    QString program_folder_;
+    QString tutorial_folder_;
     NotesReloader reloader_;
     QLabel* anchor_label_ = nullptr;
     QShortcut* copy_shortcut_ = nullptr;

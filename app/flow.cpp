@@ -2,26 +2,76 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/flow.h"
 
+#include "platform/messages.h"
 #include "platform/video_component.h"
 
 namespace quillon {
 
-Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& program_folder)
-    : video_(video), controller_(video, note_index_, state_, settings_),
-      movie_form_(video, video_widget, controller_, state_, program_folder),
-      notes_form_(&movie_form_, movie_form_, controller_, program_folder),
-      options_menu_(notes_form_, controller_, settings_, &notes_form_),
-      event_sync_(controller_, movie_form_, notes_form_),
-      key_map_(controller_, notes_form_, movie_form_, state_, settings_),
-      key_preview_(movie_form_, key_map_) {
-    controller_.set_window_seam(&movie_form_);
-    notes_form_.attach_options_menu(options_menu_);
-    movie_form_.attach_parts(notes_form_, notes_form_, notes_form_, event_sync_, key_map_);
+// The parts are built in the order of the members; the callbacks bound here reach parts built
+// after the one that calls them, and run only once the Flow is whole (from the event loop).
+Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder)
+    : video_(video), folder_(tutorial_folder),
+      controller_(video, note_index_, state_, settings_, playback_hooks()),
+      movie_form_(std::make_unique<Tmovie_form>(
+          video, video_widget, controller_, state_, folder_, notes_pane_maker(),
+          [this](MouseButton button) { key_map_.form_mouse_down(button); })),
+      notes_form_(static_cast<Tnotes_form&>(movie_form_->notes_pane())),
+      event_sync_(controller_, *movie_form_, notes_form_),
+      key_map_(controller_, notes_form_, *movie_form_, state_, settings_),
+      key_preview_(*movie_form_, key_map_) {
+    bind_video_events();
 }
 
 // The video's events stop before the parts they reach go.
 Flow::~Flow() {
     video_.set_events({});
+}
+
+PlaybackHooks Flow::playback_hooks() {
+    return {[this] { movie_form_->reset_focus_slider(); }, [this] { movie_form_->park_focus(); },
+            [this](int note_index) {
+                event_sync_.current_note_reached(note_index);
+            }};
+}
+
+// The player window makes the notes window as its child once its own controls are there.
+NotesPaneMaker Flow::notes_pane_maker() {
+    return [this](Tmovie_form& player_window) -> NotesPane& {
+        return *new Tnotes_form(&player_window, player_window, controller_, settings_, folder_);
+    };
+}
+
+void Flow::bind_video_events() {
+    VideoEvents events;
+    events.open_state_change = [this](OpenState, OpenState new_state) {
+        report_errors([&] { active_movieOpenStateChange(new_state); });
+    };
+    events.play_state_change = [this](PlayState, PlayState new_state) {
+        report_errors([&] { active_moviePlayStateChange(new_state); });
+    };
+    events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
+        report_errors([&] { active_moviePositionChange(); });
+    };
+    events.picture_size_change = [this](int width, int height) {
+        report_errors([&] { movie_form_->active_moviePictureSizeChange(width, height); });
+    };
+    video_.set_events(std::move(events));
+}
+
+void Flow::active_movieOpenStateChange(OpenState new_state) {
+    event_sync_.open_state_change(new_state);
+    movie_form_->position_shown();
+    if (new_state == OpenState::closed)
+        movie_form_->report_open_failure();
+}
+
+void Flow::active_moviePlayStateChange(PlayState new_state) {
+    event_sync_.play_state_change(new_state);
+}
+
+void Flow::active_moviePositionChange() {
+    event_sync_.position_change();
+    movie_form_->position_shown();
 }
 
 } // namespace quillon

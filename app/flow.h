@@ -1,13 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one place where the player's parts are built and connected: the playback controller
-// with its note index, state and settings, the player window, the notes window inside it,
-// the options menu, the synchronisation rules, the key map and the key preview. The program
-// body builds one Flow; tests that need the whole player build the same.
+// The one place where the player's parts are built and connected, each after the parts it
+// needs: the note index, state and settings; the playback controller; the player window,
+// which makes the notes window inside it (with its options menu); the synchronisation rules,
+// the key map and the key preview. Every part gets what it needs when it is built; what
+// reaches a part built later (a step command resetting the window's focus slider, a press on
+// the picture reaching the key map, the video's events) goes through the callbacks bound
+// here. The program body builds one Flow; tests that need the whole player build the same.
 
 #include "notes/notes_unit.h"
 #include "notes/options_menu.h"
+#include "platform/tutorial_folder.h"
 #include "player/event_sync.h"
 #include "player/key_map.h"
 #include "player/key_preview.h"
@@ -17,6 +21,7 @@
 #include "player/player_state.h"
 
 #include <QString>
+#include <memory>
 
 class QWidget;
 
@@ -27,16 +32,15 @@ class VideoComponent;
 class Flow {
 public:
     // The video component and the widget that shows its picture (the same object for the
-    // real component); the player window takes the widget as its child. program_folder
-    // ends with the path separator.
-    Flow(VideoComponent& video, QWidget* video_widget, const QString& program_folder);
+    // real component); the player window takes the widget as its child.
+    Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder);
     ~Flow();
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
-    Tmovie_form& movie_form() { return movie_form_; }
+    Tmovie_form& movie_form() { return *movie_form_; }
     Tnotes_form& notes_form() { return notes_form_; }
-    OptionsMenu& options_menu() { return options_menu_; }
+    OptionsMenu& options_menu() { return notes_form_.options_menu(); }
     PlaybackController& controller() { return controller_; }
     PlayerState& state() { return state_; }
     PlayerSettings& settings() { return settings_; }
@@ -44,14 +48,25 @@ public:
     KeyMap& key_map() { return key_map_; }
 
 private:
+    PlaybackHooks playback_hooks();
+    NotesPaneMaker notes_pane_maker();
+    void bind_video_events();
+    // The handlers of the video component's events: the synchronisation rules, then what the
+    // player window itself does with the event.
+    void active_movieOpenStateChange(OpenState new_state);
+    void active_moviePlayStateChange(PlayState new_state);
+    void active_moviePositionChange();
+
     VideoComponent& video_;
+    const TutorialFolder folder_;
     NoteIndex note_index_;
     PlayerState state_;
     PlayerSettings settings_;
     PlaybackController controller_;
-    Tmovie_form movie_form_;
-    Tnotes_form notes_form_;
-    OptionsMenu options_menu_;
+    // A top-level window: it owns its children, the notes window and its options menu among
+    // them, which the references below name.
+    const std::unique_ptr<Tmovie_form> movie_form_;
+    Tnotes_form& notes_form_;
     EventSync event_sync_;
     KeyMap key_map_;
     KeyPreview key_preview_;

@@ -34,8 +34,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const QString video_name = QStringLiteral("video_video.avi");
-const QString notes_name = QStringLiteral("video_notes.htm");
+const QString video_name = companion::video.toString();
+const QString notes_name = companion::notes.toString();
 // Stands for the sample note's frame, in five digits, in the starter notes page.
 const QString sample_frame_placeholder = QStringLiteral("@SAMPLE_FRAME@");
 const QString ffmpeg_advice =
@@ -474,9 +474,9 @@ void report_made(const NewTutorial& request, const MadeVideo& video, int sample_
     else
         out << "copied, ";
     out << video.frame_count << " frames (0 to " << video.frame_count - 1 << ")\n";
-    out << "  " << notes_name << "     the start anchor 00000_0 and a sample note at frame "
-        << sample_frame << '\n';
-    out << "  video_no_codec.htm, video_help.htm   starter pages\n";
+    out << "  " << notes_name << "     the start anchor " << QString::fromLatin1(start_anchor)
+        << " and a sample note at frame " << sample_frame << '\n';
+    out << "  " << companion::no_codec_page << ", " << companion::help_page << "   starter pages\n";
     out << "Write the notes with the player open:  quillon-video --author '" << request.folder
         << "'\n";
     out << "Check the tutorial:                    quillon-video --check '" << request.folder << "'"

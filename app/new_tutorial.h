@@ -8,6 +8,8 @@
 // made in a hidden folder beside the new one and renamed into place at the end: a failure or
 // an interruption leaves nothing behind.
 
+#include "platform/tutorial_folder.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,9 +23,9 @@ class InterruptSignals;
 // looked for beside the program (../share/quillon-video when installed, share/quillon-video
 // in the build folder), then in the system's data folders (XDG_DATA_DIRS).
 QString starter_pages_folder(const QString& program_folder);
-inline const QStringList starter_page_names = {QStringLiteral("video_notes.htm"),
-                                               QStringLiteral("video_no_codec.htm"),
-                                               QStringLiteral("video_help.htm")};
+inline const QStringList starter_page_names = {companion::notes.toString(),
+                                               companion::no_codec_page.toString(),
+                                               companion::help_page.toString()};
 
 // The frame of the skeleton's sample note for a video of frame_count frames: a few
 // seconds in, never past the middle, and more than five frames after the start where the

@@ -56,7 +56,7 @@ struct RecordingTargets : LinkTargets, PlaybackCommands {
         calls << QStringLiteral("message");
         message = text_shown;
     }
-    QString program_folder() const override { return folder; }
+    QString tutorial_folder() const override { return folder; }
 };
 
 std::optional<std::int32_t> link_frame(const QString& src) {

@@ -55,20 +55,20 @@ QString not_available_message(const QString& target, bool web) {
     return message;
 }
 
-// Web addresses open as they are; every other text names a file of the program's folder,
+// Web addresses open as they are; every other text names a file of the tutorial folder,
 // which opens only where it really lies inside that folder, with "..", "." and symbolic
 // links followed; elsewhere it fails as a missing file does, at once. The desktop's answer
 // comes later; a refusal shows the same message then.
 void open_on_desktop(LinkTargets& targets, const QString& src) {
     const bool web = is_web_address(src);
-    const QString target = web ? src : targets.program_folder() + src;
+    const QString target = web ? src : targets.tutorial_folder() + src;
     std::optional<QString> openable = target;
     if (!web) {
-        openable = real_path_inside(targets.program_folder(), target);
+        openable = real_path_inside(targets.tutorial_folder(), target);
         if (!openable) {
             qCWarning(notes_log).noquote()
                 << QStringLiteral("link to %1: no such file inside the tutorial folder %2")
-                       .arg(target, targets.program_folder());
+                       .arg(target, targets.tutorial_folder());
             targets.show_plain_message(not_available_message(target, web));
             return;
         }

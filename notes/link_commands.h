@@ -15,7 +15,7 @@ namespace quillon {
 // What a link can act on besides playback; the notes window implements it.
 struct LinkTargets {
     virtual ~LinkTargets() = default;
-    // Loads program_folder + file_name into the notes viewer; throws UserError for a
+    // Loads tutorial_folder + file_name into the notes viewer; throws UserError for a
     // missing file (after current_page_path has taken the new path).
     virtual void load_notes_page(const QString& file_name) = 0;
     virtual void run_codec_installer() = 0;
@@ -24,7 +24,7 @@ struct LinkTargets {
     // Hands the target to the desktop; the answer comes later, from the event loop.
     virtual void shell_open(const QString& target, std::function<void(bool opened)> answer) = 0;
     virtual void show_plain_message(const QString& text) = 0;
-    virtual QString program_folder() const = 0;
+    virtual QString tutorial_folder() const = 0;
 };
 
 // Acts on a clicked link text, taken exactly as the page gives it: "#" links seek, "play"

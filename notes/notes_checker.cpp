@@ -8,6 +8,7 @@
 #include "platform/html_decoding.h"
 #include "platform/html_viewer.h"
 #include "platform/page_pictures.h"
+#include "platform/tutorial_folder.h"
 #include "player/note_index.h"
 
 #include <QDir>
@@ -24,12 +25,12 @@ namespace quillon {
 
 namespace {
 
-const QString notes_name = QStringLiteral("video_notes.htm");
-const QString no_codec_name = QStringLiteral("video_no_codec.htm");
-const QString help_name = QStringLiteral("video_help.htm");
-const QString video_name = QStringLiteral("video_video.avi");
-const QString codec_installer_name = QStringLiteral("video_tscc.exe");
-const QString first_note_name = QStringLiteral("00000_0");
+const QString notes_name = companion::notes.toString();
+const QString no_codec_name = companion::no_codec_page.toString();
+const QString help_name = companion::help_page.toString();
+const QString video_name = companion::video.toString();
+const QString codec_installer_name = companion::codec_installer.toString();
+const QString first_note_name = QString::fromLatin1(start_anchor);
 
 // Where a link would take the notes window or the desktop, by the player's own link rules;
 // playback is left alone.
@@ -57,7 +58,7 @@ public:
         answer(true);
     }
     void show_plain_message(const QString&) override { refused_file = true; }
-    QString program_folder() const override { return folder_; }
+    QString tutorial_folder() const override { return folder_; }
 
 private:
     QString folder_;
@@ -295,11 +296,12 @@ private:
         if (!start_in_order) {
             if (names.contains(first_note_name))
                 report(path, line_of.value(names.front().toCaseFolded(), 1),
-                       QStringLiteral("anchor '%1' sorts before 00000_0, so the player finds "
-                                      "no notes")
-                           .arg(names.front()));
+                       QStringLiteral("anchor '%1' sorts before %2, so the player finds no notes")
+                           .arg(names.front(), first_note_name));
             else
-                report(path, 1, QStringLiteral("no anchor 00000_0, so the player finds no notes"));
+                report(path, 1,
+                       QStringLiteral("no anchor %1, so the player finds no notes")
+                           .arg(first_note_name));
             // The other notes are checked where the player will place them once the start
             // anchor is in order.
             QStringList others = names;

@@ -36,8 +36,8 @@ QStringList anchor_names_of_page(const QByteArray& bytes) {
 
 NotesReloader::NotesReloader(Tnotes_form& notes, PlaybackCommands& playback)
     : notes_(notes), playback_(playback),
-      notes_path_(notes.program_folder() + QStringLiteral("video_notes.htm")) {
-    if (const auto bytes = read_page(notes_.program_folder(), notes_path_)) {
+      notes_path_(TutorialFolder(notes.tutorial_folder()).notes_path()) {
+    if (const auto bytes = read_page(notes_.tutorial_folder(), notes_path_)) {
         notes_bytes_ = *bytes;
         notes_anchors_ = anchor_names_of_page(*bytes);
     }
@@ -58,7 +58,7 @@ NotesReloader::NotesReloader(Tnotes_form& notes, PlaybackCommands& playback)
 // The folder (for pages renamed into place), the notes document and the page shown (for
 // pages rewritten in place). A file replaced by another has left the watch: it comes back.
 void NotesReloader::follow_shown_page() {
-    QStringList wanted = {QFileInfo(notes_.program_folder()).absolutePath(), notes_path_};
+    QStringList wanted = {QFileInfo(notes_.tutorial_folder()).absolutePath(), notes_path_};
     const QString shown = notes_.html_view().loaded_file();
     if (!shown.isEmpty() && shown != notes_path_)
         wanted << shown;
@@ -87,7 +87,7 @@ void NotesReloader::reload_changed_pages() {
 
 // The stops follow the new notes; the notes window shows them again when it shows them.
 bool NotesReloader::reload_notes_document(const QString& shown) {
-    const std::optional<QByteArray> bytes = read_page(notes_.program_folder(), notes_path_);
+    const std::optional<QByteArray> bytes = read_page(notes_.tutorial_folder(), notes_path_);
     if (!bytes || *bytes == notes_bytes_)
         return false;
     notes_bytes_ = *bytes;
@@ -105,7 +105,7 @@ bool NotesReloader::reload_notes_document(const QString& shown) {
 }
 
 bool NotesReloader::reload_shown_page(const QString& shown) {
-    const std::optional<QByteArray> bytes = read_page(notes_.program_folder(), shown);
+    const std::optional<QByteArray> bytes = read_page(notes_.tutorial_folder(), shown);
     if (!bytes || *bytes == notes_.html_view().loaded_bytes())
         return false;
     try {

@@ -65,9 +65,11 @@ void describe_notes_viewer(HtmlViewer& viewer) {
 } // namespace
 
 Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
-                         PlaybackCommands& playback, const QString& program_folder)
-    : ToolWindowFrame(player_window), host_(host), playback_(playback),
-      program_folder_(program_folder), text_size_(base_text_size) {
+                         PlaybackCommands& playback, PlayerSettings& settings,
+                         const TutorialFolder& folder)
+    : ToolWindowFrame(player_window), host_(host), playback_(playback), folder_(folder),
+      launches_(*this, host, folder_), text_size_(base_text_size),
+      help_popup_menu_(new OptionsMenu(*this, playback, settings, this)) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
     // The desktop's button face, with its button text for the status line on it: not the grey
@@ -88,13 +90,9 @@ Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
 
 Tnotes_form::~Tnotes_form() = default;
 
-void Tnotes_form::attach_options_menu(OptionsMenu& menu) {
-    help_popup_menu_ = &menu;
-}
-
 void Tnotes_form::build_viewer() {
     html_view_ = new HtmlViewer(client_area());
-    html_view_->set_folder(program_folder_);
+    html_view_->set_folder(folder_.path());
     describe_notes_viewer(*html_view_);
     bottom_statusbar_ = make_status_line(client_area());
     auto* layout = new QVBoxLayout(client_area());
@@ -125,19 +123,19 @@ void Tnotes_form::place_in_player_window() {
 }
 
 void Tnotes_form::load_notes_page(const QString& file_name) {
-    current_page_path_ = program_folder_ + file_name;
+    current_page_path_ = folder_.file(file_name);
     load_current_page();
 }
 
-// Only a "#" in the part after program_folder starts an anchor name: the folder's own name
-// may hold one.
+// Only a "#" in the part after the tutorial folder starts an anchor name: the folder's own
+// name may hold one.
 void Tnotes_form::load_current_page() {
-    const QString file_name = current_page_path_.mid(program_folder_.size());
+    const QString file_name = current_page_path_.mid(folder_.path().size());
     const qsizetype hash = file_name.indexOf(u'#');
     if (hash < 0)
         html_view_->load_file(current_page_path_);
     else
-        html_view_->load_file(program_folder_ + file_name.left(hash), file_name.mid(hash + 1));
+        html_view_->load_file(folder_.file(file_name.left(hash)), file_name.mid(hash + 1));
 }
 
 void Tnotes_form::reload_shown_page() {
@@ -147,7 +145,7 @@ void Tnotes_form::reload_shown_page() {
 }
 
 void Tnotes_form::show_help_page() {
-    quillon::show_help_page(*this);
+    quillon::show_help_page(launches_);
 }
 
 void Tnotes_form::increase_text_size() {
@@ -162,8 +160,7 @@ void Tnotes_form::reduce_text_size() {
 
 void Tnotes_form::apply_text_size() {
     const ReadingPosition position = html_view_->reading_position();
-    if (help_popup_menu_)
-        help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
+    help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
     html_view_->set_print_scale(print_scale_for(text_size_));
     HtmlViewer::set_pixels_per_inch(text_size_);
     if (current_page_path_.isEmpty())
@@ -173,8 +170,7 @@ void Tnotes_form::apply_text_size() {
 }
 
 void Tnotes_form::popup_options_menu(QPoint global_position) {
-    if (help_popup_menu_)
-        help_popup_menu_->popup_at(global_position);
+    help_popup_menu_->popup_at(global_position);
 }
 
 void Tnotes_form::set_notes_caption(const std::string& caption) {
@@ -191,11 +187,11 @@ void Tnotes_form::set_notes_window_visible(bool visible) {
 }
 
 void Tnotes_form::load_no_codec_page() {
-    load_notes_page(QStringLiteral("video_no_codec.htm"));
+    load_notes_page(companion::no_codec_page.toString());
 }
 
 std::string Tnotes_form::load_notes_document() {
-    load_notes_page(QStringLiteral("video_notes.htm"));
+    load_notes_page(companion::notes.toString());
     return html_view_->anchor_names().toStdString();
 }
 
@@ -251,64 +247,68 @@ void Tnotes_form::html_viewHotSpotCovered(const QString& src) {
 }
 
 void Tnotes_form::run_codec_installer() {
-    quillon::run_codec_installer(*this);
+    quillon::run_codec_installer(launches_);
 }
 
 void Tnotes_form::restart_program() {
-    quillon::restart_program(*this);
+    quillon::restart_program(launches_);
 }
 
 void Tnotes_form::open_notes_in_browser() {
-    quillon::open_notes_in_browser(*this);
+    quillon::open_notes_in_browser(launches_);
 }
 
+// A link's target has been judged by the link rules already.
 void Tnotes_form::shell_open(const QString& target, LaunchAnswer answer) {
-    shell_open(target, QString(), std::move(answer));
-}
-
-// Files of the program's folder open only where they really lie inside it: a companion file
-// may be a symbolic link to anywhere. Web addresses go as they are.
-std::optional<QString> Tnotes_form::openable_path(const QString& target) const {
-    if (!target.startsWith(program_folder_))
-        return target;
-    return real_path_inside(program_folder_, target);
-}
-
-void Tnotes_form::shell_open(const QString& target, const QString& parameters,
-                             LaunchAnswer answer) {
-    if (const std::optional<QString> path = openable_path(target))
-        DesktopLaunchSeams::shell_open(*path, parameters, std::move(answer));
-    else
-        answer(false);
-}
-
-void Tnotes_form::open_document(const QString& target, LaunchAnswer answer) {
-    if (const std::optional<QString> path = openable_path(target))
-        DesktopLaunchSeams::open_document(*path, std::move(answer));
-    else
-        answer(false);
+    launches_.open_judged(target, std::move(answer));
 }
 
 void Tnotes_form::show_plain_message(const QString& text) {
     quillon::show_plain_message(text);
 }
 
-void Tnotes_form::close_notes_window() {
-    close();
+void NotesLaunches::open_judged(const QString& target, LaunchAnswer answer) {
+    DesktopLaunchSeams::shell_open(target, QString(), std::move(answer));
 }
 
-void Tnotes_form::close_player_window() {
-    parentWidget()->window()->close();
+// Web addresses and the program itself go as they are.
+std::optional<QString> NotesLaunches::openable_path(const QString& target) const {
+    if (!folder_.names(target))
+        return target;
+    return folder_.real_path(target);
 }
 
-void Tnotes_form::minimise_application() {
+void NotesLaunches::shell_open(const QString& target, const QString& parameters,
+                               LaunchAnswer answer) {
+    if (const std::optional<QString> path = openable_path(target))
+        DesktopLaunchSeams::shell_open(*path, parameters, std::move(answer));
+    else
+        answer(false);
+}
+
+void NotesLaunches::open_document(const QString& target, LaunchAnswer answer) {
+    if (const std::optional<QString> path = openable_path(target))
+        DesktopLaunchSeams::open_document(*path, std::move(answer));
+    else
+        answer(false);
+}
+
+void NotesLaunches::close_notes_window() {
+    notes_window_.close();
+}
+
+void NotesLaunches::close_player_window() {
+    notes_window_.window()->close();
+}
+
+void NotesLaunches::minimise_application() {
     host_.minimise_application();
 }
 
 // The notes document is read again and its notes replace the old ones: a note the author has
 // just added is paused at and reached by the note keys at once.
 void Tnotes_form::reload_notes() {
-    load_notes_page(QStringLiteral("video_notes.htm"));
+    load_notes_page(companion::notes.toString());
     playback_.rebuild_note_index(html_view_->anchor_names().toStdString());
 }
 
@@ -338,7 +338,7 @@ void Tnotes_form::set_scroll_step(int pixels) {
 }
 
 void Tnotes_form::swap_to_camplayer() {
-    quillon::swap_to_camplayer(*this);
+    quillon::swap_to_camplayer(launches_);
 }
 
 void Tnotes_form::show_about_text(const QString& text) {

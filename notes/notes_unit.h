@@ -3,12 +3,13 @@
 #pragma once
 // The notes window: a small tool window inside the player window that shows the notes
 // pages, carries the options menu, and sizes, copies and prints the notes. The player sees
-// it through NotesView and NotesCommands; it reaches playback through PlaybackCommands.
+// it as its NotesPane; it reaches playback through PlaybackCommands.
 
 #include "notes/link_commands.h"
 #include "notes/options_menu.h"
 #include "notes/outside_launches.h"
 #include "notes/tool_window_frame.h"
+#include "platform/tutorial_folder.h"
 #include "player/notes_pane.h"
 #include "player/playback_commands.h"
 #include "player/player_window_commands.h"
@@ -24,26 +25,53 @@ namespace quillon {
 
 class HtmlViewer;
 
-class Tnotes_form : public ToolWindowFrame,
-                    public NotesView,
-                    public NotesCommands,
-                    public OptionsMenuActions,
-                    private LinkTargets,
-                    private DesktopLaunchSeams {
+// The launches of the notes window: the desktop's half, and the window's half on the notes
+// window and the player window around it. Files of the tutorial folder go to the desktop only
+// where they really lie inside it: a companion file may be a symbolic link to anywhere.
+class NotesLaunches : public DesktopLaunchSeams {
 public:
-    // Created inside player_window; program_folder ends with the path separator.
-    Tnotes_form(QWidget* player_window, PlayerWindowCommands& host, PlaybackCommands& playback,
-                const QString& program_folder);
-    ~Tnotes_form() override;
+    NotesLaunches(QWidget& notes_window, PlayerWindowCommands& host, const TutorialFolder& folder)
+        : notes_window_(notes_window), host_(host), folder_(folder) {}
 
-    // The options menu `help_popup_menu`, built on this window's actions; the window opens
-    // it and writes its text-size caption when the size changes.
-    void attach_options_menu(OptionsMenu& menu);
+    // A target judged already (a file where it really lies inside the tutorial folder, or a
+    // web address) goes to the desktop as it is.
+    void open_judged(const QString& target, LaunchAnswer answer);
+
+    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
+    void open_document(const QString& target, LaunchAnswer answer) override;
+    QString tutorial_folder() const override { return folder_.path(); }
+    void close_notes_window() override;
+    void close_player_window() override;
+    void minimise_application() override;
+
+private:
+    // The path to hand to the desktop: a file of the tutorial folder where it really lies
+    // inside it (nothing where it does not), anything else as it is.
+    std::optional<QString> openable_path(const QString& target) const;
+
+    QWidget& notes_window_;
+    PlayerWindowCommands& host_;
+    const TutorialFolder& folder_;
+};
+
+class Tnotes_form : public ToolWindowFrame,
+                    public NotesPane,
+                    public OptionsMenuActions,
+                    private LinkTargets {
+public:
+    // Created inside player_window, and shown there. It builds its options menu
+    // `help_popup_menu` on its own actions and the settings the menu changes.
+    Tnotes_form(QWidget* player_window, PlayerWindowCommands& host, PlaybackCommands& playback,
+                PlayerSettings& settings, const TutorialFolder& folder);
+    ~Tnotes_form() override;
 
     HtmlViewer& html_view() const { return *html_view_; }
     QLabel& bottom_statusbar() const { return *bottom_statusbar_; }
+    // The options menu: the window opens it, and writes its text-size caption when the size
+    // changes.
+    OptionsMenu& options_menu() const { return *help_popup_menu_; }
 
-    QString program_folder() const override { return program_folder_; }
+    QString tutorial_folder() const override { return folder_.path(); }
     const QString& current_page_path() const { return current_page_path_; }
     int text_size() const { return text_size_; }
     // The printer that printing and printer setup share, built when first asked for: building
@@ -51,7 +79,7 @@ public:
     // never needs. What printer setup chose stays with it for the prints that follow.
     QPrinter& printer();
 
-    // Loads program_folder + file_name (which may end in "#anchor"); a missing file throws
+    // Loads the tutorial folder's file_name (which may end in "#anchor"); a missing file throws
     // UserError after current_page_path has taken the new path.
     void load_notes_page(const QString& file_name) override;
     void apply_text_size();
@@ -62,7 +90,8 @@ public:
     // Where show_options_menu opens the menu (screen coordinates).
     QPoint options_menu_position() const;
 
-    // NotesView
+    // NotesPane
+    QWidget& pane_widget() override { return *this; }
     void set_notes_caption(const std::string& caption) override;
     void set_notes_window_visible(bool visible) override;
     void load_no_codec_page() override;
@@ -99,31 +128,22 @@ private:
     void build_viewer();
     void load_current_page();
     void place_in_player_window();
-    // The path to hand to the desktop: a file of the program's folder where it really lies
-    // inside it (nothing where it does not), anything else as it is.
-    std::optional<QString> openable_path(const QString& target) const;
 
     // Link targets
     void run_codec_installer() override;
     void restart_program() override;
     void shell_open(const QString& target, LaunchAnswer answer) override;
-    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
-    void open_document(const QString& target, LaunchAnswer answer) override;
     void show_plain_message(const QString& text) override;
-
-    // Launch seams
-    void close_notes_window() override;
-    void close_player_window() override;
-    void minimise_application() override;
 
     PlayerWindowCommands& host_;
     PlaybackCommands& playback_;
-    QString program_folder_;
+    const TutorialFolder folder_;
+    NotesLaunches launches_;
     QString current_page_path_;
     int text_size_;
     HtmlViewer* html_view_ = nullptr;
     QLabel* bottom_statusbar_ = nullptr;
-    OptionsMenu* help_popup_menu_ = nullptr;
+    OptionsMenu* help_popup_menu_ = nullptr; // a child: made in the constructor, never null
     std::unique_ptr<QPrinter> printer_;
     int print_page_count_ = 1;
     QStringList header_lines_;

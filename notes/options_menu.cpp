@@ -332,8 +332,7 @@ void OptionsMenu::space_hold_play_popup_entryClick() {
 }
 
 void OptionsMenu::choose_playback_rate(const char* name, double rate) {
-    settings_.playback_rate = rate;
-    playback_.set_playback_rate(rate);
+    playback_.set_playback_rate(rate); // which keeps the rate in the settings
     check(name);
 }
 void OptionsMenu::very_slow_popup_entryClick() {

@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The options menu `help_popup_menu` of the notes window: the one place where the player
-// settings change. Its check marks and the settings are kept in agreement by the click
-// handlers; no entry checks itself. Opening the menu first pauses the video.
+// The options menu `help_popup_menu` of the notes window: the one place where the user changes
+// the player settings (the playback rate through the playback commands, which apply it to the
+// video and keep it in the settings). Its check marks and the settings are kept in agreement by the
+// click handlers; no entry checks itself. Opening the menu first pauses the video.
 
 #include "player/playback_commands.h"
 #include "player/player_state.h"

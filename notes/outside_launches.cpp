@@ -4,9 +4,9 @@
 
 #include "platform/messages.h"
 #include "platform/shell.h"
+#include "platform/tutorial_folder.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace quillon {
 
@@ -24,7 +24,7 @@ QString error_message(const QString& path, const QString& sentence) {
 
 // Opens the notes page, then says whether it opened (after its message when it did not).
 void open_notes_page_in_browser(LaunchSeams& seams, const LaunchAnswer& then) {
-    const QString target = seams.program_folder() + QStringLiteral("video_notes.htm");
+    const QString target = TutorialFolder(seams.tutorial_folder()).notes_path();
     seams.open_document(target, [&seams, target, then](bool opened) {
         if (!opened)
             seams.show_plain_message(
@@ -56,8 +56,8 @@ QString DesktopLaunchSeams::own_executable_path() const {
     return QCoreApplication::applicationFilePath();
 }
 
-bool DesktopLaunchSeams::program_folder_present() const {
-    return QFileInfo(program_folder()).isDir();
+bool DesktopLaunchSeams::tutorial_folder_present() const {
+    return TutorialFolder(tutorial_folder()).present();
 }
 
 QString camplayer_confirmation_text() {
@@ -74,13 +74,13 @@ QString camplayer_confirmation_text() {
            paragraph_break + QStringLiteral("Swap to the Camtasia player?");
 }
 
-QString camplayer_parameters(const QString& program_folder) {
+QString camplayer_parameters(const QString& tutorial_folder) {
     return QStringLiteral("/M /S /open ") +
-           quote_command_line_argument(program_folder + QStringLiteral("video_video.avi"));
+           quote_command_line_argument(TutorialFolder(tutorial_folder).video_path());
 }
 
 void run_codec_installer(LaunchSeams& seams) {
-    const QString target = seams.program_folder() + QStringLiteral("video_tscc.exe");
+    const QString target = TutorialFolder(seams.tutorial_folder()).file(companion::codec_installer);
     seams.open_document(target, [&seams](bool opened) {
         if (!opened)
             seams.show_plain_message(
@@ -93,7 +93,7 @@ void open_notes_in_browser(LaunchSeams& seams) {
 }
 
 void show_help_page(LaunchSeams& seams) {
-    const QString path = seams.program_folder() + QStringLiteral("video_help.htm");
+    const QString path = TutorialFolder(seams.tutorial_folder()).file(companion::help_page);
     seams.open_document(path, [&seams, path](bool opened) {
         if (!opened)
             seams.show_plain_message(
@@ -102,9 +102,9 @@ void show_help_page(LaunchSeams& seams) {
 }
 
 void restart_program(LaunchSeams& seams) {
-    if (!seams.program_folder_present()) {
+    if (!seams.tutorial_folder_present()) {
         seams.show_plain_message(error_message(
-            seams.program_folder(),
+            seams.tutorial_folder(),
             QStringLiteral("The tutorial folder is not there any more: it has been moved, renamed "
                            "or removed. Start the tutorial again from where it is now.")));
         seams.close_notes_window();
@@ -114,7 +114,7 @@ void restart_program(LaunchSeams& seams) {
     // The new copy plays the same tutorial folder; "--" keeps the folder from passing for an
     // option.
     seams.shell_open(seams.own_executable_path(),
-                     QStringLiteral("-- ") + quote_command_line_argument(seams.program_folder()),
+                     QStringLiteral("-- ") + quote_command_line_argument(seams.tutorial_folder()),
                      [&seams](bool) {
                          seams.close_notes_window();
                          seams.close_player_window();
@@ -124,9 +124,9 @@ void restart_program(LaunchSeams& seams) {
 void swap_to_camplayer(LaunchSeams& seams) {
     if (!seams.confirm(camplayer_confirmation_text()))
         return;
-    const QString folder = seams.program_folder();
-    seams.shell_open(folder + QStringLiteral("camplayer.exe"), camplayer_parameters(folder),
-                     [&seams](bool started) {
+    const QString folder = seams.tutorial_folder();
+    seams.shell_open(TutorialFolder(folder).file(companion::camtasia_player),
+                     camplayer_parameters(folder), [&seams](bool started) {
                          if (!started) {
                              seams.show_plain_message(error_message(QStringLiteral(
                                  "The stand-alone Camtasia player is not available.")));

@@ -27,10 +27,10 @@ struct LaunchSeams {
     virtual void open_document(const QString& target, LaunchAnswer answer) = 0;
     virtual void show_plain_message(const QString& text) = 0;
     virtual bool confirm(const QString& text) = 0; // true for OK
-    virtual QString program_folder() const = 0;    // ends with "/"
+    virtual QString tutorial_folder() const = 0;   // ends with "/"
     virtual QString own_executable_path() const = 0;
-    // Whether the program folder is still there under its name (not moved, renamed or removed).
-    virtual bool program_folder_present() const = 0;
+    // Whether the tutorial folder is still there under its name (not moved, renamed or removed).
+    virtual bool tutorial_folder_present() const = 0;
     virtual void close_notes_window() = 0;
     virtual void close_player_window() = 0;
     virtual void minimise_application() = 0;
@@ -46,7 +46,7 @@ public:
     void show_plain_message(const QString& text) override;
     bool confirm(const QString& text) override;
     QString own_executable_path() const override;
-    bool program_folder_present() const override;
+    bool tutorial_folder_present() const override;
 
 private:
     QObject answers_; // receives the desktop's answers while the seams live
@@ -57,7 +57,7 @@ QString camplayer_confirmation_text();
 
 // The Camtasia player's parameter text: "/M /S /open " and the video's full path in double
 // quotes (a double quote inside the path is escaped so the path stays one argument).
-QString camplayer_parameters(const QString& program_folder);
+QString camplayer_parameters(const QString& tutorial_folder);
 
 void run_codec_installer(LaunchSeams& seams);
 void open_notes_in_browser(LaunchSeams& seams);

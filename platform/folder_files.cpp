@@ -32,18 +32,11 @@ QByteArray path_of_descriptor(int fd) {
             return {};
         if (length < capacity) {
             target.truncate(length);
-            return target;
+            // A file that lies nowhere (removed meanwhile, or no file of a folder) has no
+            // path that starts at the root.
+            return target.startsWith('/') ? target : QByteArray();
         }
     }
-}
-
-// The real path of a folder, every symbolic link followed; empty when there is none.
-QByteArray real_folder(const QString& folder) {
-    if (folder.isEmpty())
-        return {};
-    const std::unique_ptr<char, decltype(&std::free)> real(
-        ::realpath(QFile::encodeName(folder).constData(), nullptr), &std::free);
-    return real ? QByteArray(real.get()) : QByteArray();
 }
 
 bool lies_inside(const QByteArray& root, const QByteArray& real) {
@@ -66,6 +59,14 @@ FileKind kind_of(mode_t mode) {
 }
 
 } // namespace
+
+QByteArray real_folder(const QByteArray& folder) {
+    if (folder.isEmpty() || folder.contains('\0'))
+        return {};
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr),
+                                                           &std::free);
+    return real ? QByteArray(real.get()) : QByteArray();
+}
 
 FileDescriptor::~FileDescriptor() {
     if (fd_ >= 0)
@@ -104,12 +105,11 @@ QString file_kind_text(FileKind kind) {
 // Opened with O_PATH: the name is followed to its file without opening that file for any
 // access, and the judgement comes from the descriptor alone. A file whose last name was
 // removed meanwhile counts as missing.
-OpenedFile open_judged(const QString& path, const std::optional<QByteArray>& root) {
+OpenedFile open_judged(const QByteArray& path, const std::optional<QByteArray>& root) {
     OpenedFile file;
-    if (path.isEmpty() || (root && root->isEmpty()))
+    if (path.isEmpty() || path.contains('\0') || (root && root->isEmpty()))
         return file;
-    FileDescriptor opened(
-        ::open(QFile::encodeName(QDir::cleanPath(path)).constData(), O_PATH | O_CLOEXEC));
+    FileDescriptor opened(::open(path.constData(), O_PATH | O_CLOEXEC));
     struct stat status {};
     if (!opened.valid() || ::fstat(opened.get(), &status) != 0 || status.st_nlink == 0)
         return file;
@@ -120,16 +120,26 @@ OpenedFile open_judged(const QString& path, const std::optional<QByteArray>& roo
     file.status_ = status;
     file.real_path_ = QFile::decodeName(real);
     file.real_bytes_ = real;
-    file.kind_ = root && !lies_inside(*root, real) ? FileKind::outside : kind_of(status.st_mode);
+    file.type_ = kind_of(status.st_mode);
+    file.kind_ = root && !lies_inside(*root, real) ? FileKind::outside : file.type_;
     return file;
 }
 
+namespace {
+
+// "." and ".." and doubled separators taken out of a name, as the system's bytes.
+QByteArray clean_name(const QString& path) {
+    return path.isEmpty() ? QByteArray() : QFile::encodeName(QDir::cleanPath(path));
+}
+
+} // namespace
+
 OpenedFile open_file_inside(const QString& folder, const QString& path) {
-    return open_judged(path, real_folder(folder));
+    return open_judged(clean_name(path), real_folder(QFile::encodeName(folder)));
 }
 
 OpenedFile open_file(const QString& path) {
-    return open_judged(path, std::nullopt);
+    return open_judged(clean_name(path), std::nullopt);
 }
 
 FileDescriptor OpenedFile::open_for_reading() const {
@@ -175,7 +185,7 @@ std::optional<QString> real_path_inside(const QString& folder, const QString& pa
     const OpenedFile file = open_file_inside(folder, path);
     if (file.kind() == FileKind::missing || file.kind() == FileKind::outside)
         return std::nullopt;
-    const QByteArray root = real_folder(folder);
+    const QByteArray root = real_folder(QFile::encodeName(folder));
     const QByteArray& real = file.real_bytes();
     const QString root_name = QDir::cleanPath(folder);
     if (real == root)

@@ -24,6 +24,8 @@ public:
     FileDescriptor& operator=(FileDescriptor&& other) noexcept;
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
+    // Gives the descriptor up to the caller, who closes it.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_ = -1;
@@ -43,6 +45,8 @@ QString file_kind_text(FileKind kind);
 class OpenedFile {
 public:
     FileKind kind() const { return kind_; }
+    // What kind of file was opened, wherever it lies (missing, regular, folder, ...).
+    FileKind type() const { return type_; }
     bool is_regular() const { return kind_ == FileKind::regular; }
     // Where the opened file really lies, with every symbolic link followed; empty when it is
     // missing.
@@ -58,13 +62,22 @@ public:
     FileDescriptor open_for_reading() const;
 
 private:
-    friend OpenedFile open_judged(const QString& path, const std::optional<QByteArray>& root);
+    friend OpenedFile open_judged(const QByteArray& path, const std::optional<QByteArray>& root);
     FileDescriptor file_; // opened with O_PATH
     FileKind kind_ = FileKind::missing;
+    FileKind type_ = FileKind::missing;
     QString real_path_;
     QByteArray real_bytes_;
     struct stat status_ {};
 };
+
+// The one place where a name is opened and judged: path (the system's bytes, taken as they
+// are) is opened with every symbolic link followed, and the opened file is outside unless its
+// real path lies inside root (a real path) or is root itself; without a root it may lie
+// anywhere. An empty root holds nothing.
+OpenedFile open_judged(const QByteArray& path, const std::optional<QByteArray>& root);
+// The real path of a folder, every symbolic link followed; empty when there is none.
+QByteArray real_folder(const QByteArray& folder);
 
 // Opens what path names ("." and ".." and doubled separators taken out first, then symbolic
 // links followed) and judges it: outside unless it really lies inside folder or is folder

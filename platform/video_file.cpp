@@ -2,69 +2,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/video_file.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillon {
 
-UniqueFd::~UniqueFd() {
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
-UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
-}
-
 namespace {
 
-QByteArray descriptor_link(int fd) {
-    return "/proc/self/fd/" + QByteArray::number(fd);
-}
-
-// The real path of what an open descriptor refers to, as the kernel knows it.
-std::optional<QByteArray> real_path_of(int fd) {
-    QByteArray target(PATH_MAX, Qt::Uninitialized);
-    const ssize_t length =
-        ::readlink(descriptor_link(fd).constData(), target.data(), std::size_t(target.size()));
-    if (length <= 0 || length >= target.size())
-        return std::nullopt;
-    target.truncate(qsizetype(length));
-    // A file removed meanwhile is named "... (deleted)": it lies nowhere.
-    if (!target.startsWith('/'))
-        return std::nullopt;
-    return target;
-}
-
-std::optional<QByteArray> real_folder_of(const QByteArray& path) {
+// The real folder that path names its file in.
+QByteArray real_folder_of(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray folder = slash < 0    ? QByteArray(".")
-                              : slash == 0 ? QByteArray("/")
-                                           : path.left(slash);
-    std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr),
-                                                     &std::free);
-    if (!real)
-        return std::nullopt;
-    return QByteArray(real.get());
-}
-
-bool lies_inside(const QByteArray& folder, const QByteArray& real) {
-    const QByteArray prefix = folder.endsWith('/') ? folder : folder + '/';
-    return real.size() > prefix.size() && real.startsWith(prefix);
-}
-
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return real_folder(slash < 0    ? QByteArray(".")
+                       : slash == 0 ? QByteArray("/")
+                                    : path.left(slash));
 }
 
 OpenedVideoFile refused(VideoFileRefusal refusal) {
@@ -74,30 +25,18 @@ OpenedVideoFile refused(VideoFileRefusal refusal) {
 } // namespace
 
 OpenedVideoFile open_video_file(const QByteArray& path) {
-    if (path.isEmpty() || path.contains('\0'))
+    const OpenedFile opened = open_judged(path, real_folder_of(path));
+    if (opened.type() == FileKind::missing)
         return refused(VideoFileRefusal::missing);
-    // A bare path opens nothing: no pipe waits for a writer, no device is woken.
-    const UniqueFd handle(::open(path.constData(), O_PATH | O_CLOEXEC));
-    struct stat status {};
-    if (!handle.valid() || ::fstat(handle.get(), &status) != 0)
-        return refused(VideoFileRefusal::missing);
-    if (!S_ISREG(status.st_mode))
+    if (opened.type() != FileKind::regular)
         return refused(VideoFileRefusal::not_regular);
-    const std::optional<QByteArray> folder = real_folder_of(path);
-    const std::optional<QByteArray> real = real_path_of(handle.get());
-    if (!folder || !real)
-        return refused(VideoFileRefusal::missing);
-    if (!lies_inside(*folder, *real))
+    if (opened.kind() == FileKind::outside)
         return refused(VideoFileRefusal::outside_folder);
     // Reopened for reading through the judged handle: the same file, whatever its name now
     // leads to.
-    UniqueFd file(::open(descriptor_link(handle.get()).constData(),
-                         O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat opened {};
-    if (!file.valid() || ::fstat(file.get(), &opened) != 0)
+    UniqueFd file = opened.open_for_reading();
+    if (!file.valid())
         return refused(VideoFileRefusal::missing);
-    if (!S_ISREG(opened.st_mode) || !same_file(status, opened))
-        return refused(VideoFileRefusal::not_regular);
     const int flags = ::fcntl(file.get(), F_GETFL);
     if (flags >= 0)
         ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);

@@ -6,6 +6,8 @@
 // folder its name says it is in), never on a name checked earlier. libmpv then reads the
 // opened file through its descriptor and never opens a name of its own.
 
+#include "platform/folder_files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -13,27 +15,7 @@
 namespace quillon {
 
 // A file descriptor that closes itself.
-class UniqueFd {
-public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd();
-    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept;
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_ = -1;
-};
+using UniqueFd = FileDescriptor;
 
 // Why a video file was not opened.
 enum class VideoFileRefusal {
@@ -49,8 +31,8 @@ struct OpenedVideoFile {
 
 // Opens path (bytes, as the system names it) for reading when it is a regular file whose
 // real path lies inside the real folder that path names it in. Never blocks on a named pipe
-// and never opens a device: the name is first opened as a bare path, judged, and only then
-// opened for reading through that very handle.
+// and never opens a device: the name is first opened as a bare path and judged (open_judged
+// of folder_files.h), and only then opened for reading through that very handle.
 OpenedVideoFile open_video_file(const QByteArray& path);
 
 // The sentence that tells the user why the video is not played.

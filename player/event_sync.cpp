@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/event_sync.h"
 
+#include "platform/tutorial_folder.h"
 #include "player/logging.h"
 #include "player/player_texts.h"
 #include "player/slider_mapping.h"
@@ -9,13 +10,7 @@
 namespace quillon {
 
 EventSync::EventSync(PlaybackController& controller, PlayerView& view, NotesView& notes)
-    : controller_(controller), view_(view), notes_(notes) {
-    controller_.set_note_seam(this);
-}
-
-EventSync::~EventSync() {
-    controller_.set_note_seam(nullptr);
-}
+    : controller_(controller), view_(view), notes_(notes) {}
 
 void EventSync::open_state_change(OpenState new_state) {
     if (new_state != OpenState::open) {
@@ -29,8 +24,10 @@ void EventSync::open_state_change(OpenState new_state) {
     const std::string anchors = notes_.load_notes_document();
     controller_.notes().build_note_index(anchors);
     if (controller_.notes().empty() && !anchors.empty())
-        qCWarning(player_log) << "the notes have no note 00000_0, or a note whose name sorts "
-                                 "before it: the video plays without notes";
+        qCWarning(player_log).noquote()
+            << QStringLiteral("the notes have no note %1, or a note whose name sorts before it: "
+                              "the video plays without notes")
+                   .arg(QLatin1StringView(start_anchor));
     // The first position change came before the index: work out the current note now, so
     // that the note commands start from the right note before the video has moved.
     track_current_note(controller_.current_frame());

@@ -23,22 +23,22 @@ public:
     virtual void set_position_slider(int position) = 0;
 };
 
-// Also the controller's CurrentNoteSeam, for as long as it lives.
-class EventSync : private CurrentNoteSeam {
+class EventSync {
 public:
     EventSync(PlaybackController& controller, PlayerView& view, NotesView& notes);
-    ~EventSync() override;
     EventSync(const EventSync&) = delete;
     EventSync& operator=(const EventSync&) = delete;
 
     void open_state_change(OpenState new_state);
     void play_state_change(PlayState new_state);
     void position_change();
+    // A note became the current one without the video moving (a note command reached
+    // another note of the frame shown): the notes scroll to it, as auto scroll says.
+    void current_note_reached(int note_index);
 
 private:
     void write_captions(bool playing, std::int64_t frame);
     void track_current_note(std::int64_t frame);
-    void current_note_reached(int note_index) override;
 
     PlaybackController& controller_;
     PlayerView& view_;

@@ -95,9 +95,10 @@ void set_status_colours(QWidget& status_line, bool playing) {
 
 Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
                          PlaybackController& controller, PlayerState& state,
-                         const QString& program_folder)
-    : video_(video), controller_(controller), state_(state), program_folder_(program_folder),
-      layout_(design_client_size) {
+                         const TutorialFolder& folder, const NotesPaneMaker& make_notes_pane,
+                         MouseDown mouse_down)
+    : video_(video), controller_(controller), state_(state), folder_(folder),
+      mouse_down_(std::move(mouse_down)), layout_(design_client_size) {
     setWindowTitle(QString::fromLatin1(player_caption_initial));
     set_colours(*this, gray, Qt::black);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -106,11 +107,11 @@ Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
     resize(design_client_size);
     create_controls(video_widget);
     place_on_screen();
+    notes_ = &make_notes_pane(*this);
+    notes_->pane_widget().raise();
 }
 
-Tmovie_form::~Tmovie_form() {
-    video_.set_events({});
-}
+Tmovie_form::~Tmovie_form() = default;
 
 void Tmovie_form::create_controls(QWidget* video_widget) {
     movie_scrollbox_ = new QScrollArea(this);
@@ -229,21 +230,18 @@ void Tmovie_form::create_buttons() {
         {options_button_, QStringLiteral("&options ...."), " show options menu ", "options",
          "Shows the options menu (O or F2)", 13, QRect(410, 324, 74, 23), right_bottom, true,
          [this] {
-             if (notes_commands_)
-                 notes_commands_->show_options_menu();
+             notes_->show_options_menu();
          }},
         {notes_button_, QStringLiteral("&notes"), " show or hide video notes ", "notes",
          "Shows or hides the notes window (N)", 13, QRect(486, 324, 48, 23), right_bottom, true,
          [this] {
-             if (notes_commands_)
-                 notes_commands_->toggle_notes_window();
+             notes_->toggle_notes_window();
          }},
         {help_button_, QStringLiteral("? &help F1"), " show help information ", "help",
          "Opens the help page in the web browser (F1 or H)", 13, QRect(536, 324, 72, 23),
          right_bottom, true,
          [this] {
-             if (notes_commands_)
-                 notes_commands_->show_help_page();
+             notes_->show_help_page();
          }},
     };
     for (ButtonDesign& design : designs) {
@@ -260,120 +258,8 @@ void Tmovie_form::create_buttons() {
     }
 }
 
-// The frame a window manager puts around the window is known only once the window is
-// shown and managed (before that it measures 0); follow_window_frame places the window
-// again then. The window goes into the work area of its screen (what panels and docks leave
-// free), and grows there for a picture that the placed size would show only in part.
-void Tmovie_form::place_on_screen() {
-    const QScreen* target = screen();
-    if (!target)
-        target = QGuiApplication::primaryScreen();
-    if (!target)
-        return;
-    const QRect area = target->availableGeometry();
-    placed_frame_ = window_frame();
-    const int frame_height = placed_frame_.top() + placed_frame_.bottom();
-    const int frame_width = placed_frame_.left() + placed_frame_.right();
-    const PlayerPlacement placement =
-        place_player_window(area.width(), area.height(), frame_height);
-    int client_height = height();
-    if (placement.client_height)
-        client_height = *placement.client_height;
-    else if (placement.outer_height)
-        client_height = *placement.outer_height - frame_height;
-    const int client_width = placement.outer_width - frame_width;
-    std::optional<int> top = placement.top;
-    const std::optional<int> grown = client_height_for_whole_picture(
-        {area.height(), frame_height, client_width, client_height, picture_size_.width(),
-         picture_size_.height(), style()->pixelMetric(QStyle::PM_ScrollBarExtent)});
-    if (grown) {
-        client_height = *grown;
-        top = grown_window_top(area.height(), client_height + frame_height);
-    }
-    resize(client_width, client_height);
-    move(area.left() + placement.left, top ? area.top() + *top : y());
-    layout_.apply(size());
-}
-
-// A window that moved to another screen (another size, another scale) is placed and laid
-// out again for it; a maximised or full-screen window is left to the windowing system.
-void Tmovie_form::follow_screen_changes() {
-    if (screen_followed_ || !windowHandle())
-        return;
-    screen_followed_ = true;
-    connect(windowHandle(), &QWindow::screenChanged, this, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { report_errors([this] { place_on_new_screen(); }); },
-            Qt::QueuedConnection);
-    });
-}
-
-void Tmovie_form::place_on_new_screen() {
-    if ((windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
-        return;
-    // The frame, drawn in the device pixels of the window system, takes another size in the
-    // new screen's units: once it is known there, the window is placed again with it.
-    frame_followed_ = false;
-    place_on_screen();
-    FormResize();
-}
-
-QMargins Tmovie_form::window_frame() const {
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
-}
-
-// Once the window manager has framed the window, the placement is made again with the real
-// frame, so that the outer width and the top follow the rules. That happens once, and once
-// more on each new screen: later changes of the frame (maximising, the user's moves) are the
-// user's.
-void Tmovie_form::follow_window_frame() {
-    if (frame_followed_ || !isVisible() || (windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
-        return;
-    const QMargins frame = window_frame();
-    if (frame.isNull() || frame == placed_frame_)
-        return;
-    frame_followed_ = true;
-    place_on_screen();
-}
-
-void Tmovie_form::bind_video_events() {
-    VideoEvents events;
-    events.open_state_change = [this](OpenState old_state, OpenState new_state) {
-        report_errors([&] { active_movieOpenStateChange(old_state, new_state); });
-    };
-    events.play_state_change = [this](PlayState old_state, PlayState new_state) {
-        report_errors([&] { active_moviePlayStateChange(old_state, new_state); });
-    };
-    events.position_change = [this](double, double, std::uint32_t, std::uint32_t) {
-        report_errors([&] { active_moviePositionChange(); });
-    };
-    events.picture_size_change = [this](int width, int height) {
-        report_errors([&] { active_moviePictureSizeChange(width, height); });
-    };
-    video_.set_events(std::move(events));
-}
-
-void Tmovie_form::attach_parts(QWidget& notes_window, NotesView& notes_view,
-                               NotesCommands& notes_commands, EventSync& event_sync,
-                               KeyMap& key_map) {
-    notes_window_ = &notes_window;
-    notes_view_ = &notes_view;
-    notes_commands_ = &notes_commands;
-    event_sync_ = &event_sync;
-    key_map_ = &key_map;
-    notes_window_->raise();
-    bind_video_events();
-}
-
-QString tutorial_video_path(const QString& program_folder) {
-    return program_folder + QStringLiteral("video_video.avi");
-}
-
 void Tmovie_form::FormActivate() {
-    if (video_.open_state() == OpenState::open || activating_ || !notes_view_)
+    if (video_.open_state() == OpenState::open || activating_)
         return;
     std::exception_ptr page_failure;
     {
@@ -382,7 +268,7 @@ void Tmovie_form::FormActivate() {
         page_failure = show_no_codec_page();
         if (!wait_for_video_component())
             return;
-        video_.set_file_name(native_path(tutorial_video_path(program_folder_)).toStdString());
+        video_.set_file_name(native_path(folder_.video_path()).toStdString());
         video_.open();
         park_focus();
         state_.windows_ready = true;
@@ -396,11 +282,11 @@ void Tmovie_form::FormActivate() {
 std::exception_ptr Tmovie_form::show_no_codec_page() {
     std::exception_ptr failure;
     try {
-        notes_view_->load_no_codec_page();
+        notes_->load_no_codec_page();
     } catch (...) {
         failure = std::current_exception();
     }
-    notes_view_->set_notes_window_visible(true);
+    notes_->set_notes_window_visible(true);
     return failure;
 }
 
@@ -416,14 +302,6 @@ bool Tmovie_form::wait_for_video_component() {
     return true;
 }
 
-void Tmovie_form::active_movieOpenStateChange(OpenState, OpenState new_state) {
-    event_sync_->open_state_change(new_state);
-    if (on_position_shown)
-        on_position_shown();
-    if (new_state == OpenState::closed)
-        report_open_failure();
-}
-
 // A video that could not be opened is reported once the event is over, so that the box's
 // own event loop runs outside the video component's event.
 void Tmovie_form::report_open_failure() {
@@ -432,37 +310,15 @@ void Tmovie_form::report_open_failure() {
         return;
     const QChar carriage_return(u'\r');
     const QString text = QStringLiteral("ERROR") + carriage_return + carriage_return +
-                         shown_path(tutorial_video_path(program_folder_)) + carriage_return +
-                         carriage_return + QString::fromStdString(failure);
+                         shown_path(folder_.video_path()) + carriage_return + carriage_return +
+                         QString::fromStdString(failure);
     QMetaObject::invokeMethod(
         this, [text] { report_errors([&] { show_plain_message(text); }); }, Qt::QueuedConnection);
 }
 
-void Tmovie_form::active_moviePlayStateChange(PlayState, PlayState new_state) {
-    event_sync_->play_state_change(new_state);
-}
-
-void Tmovie_form::active_moviePositionChange() {
-    event_sync_->position_change();
+void Tmovie_form::position_shown() {
     if (on_position_shown)
         on_position_shown();
-}
-
-void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
-    picture_size_ = QSize(width, height);
-    const PanelSize panel = video_panel_size(width, height);
-    if (active_movie_->size() != QSize(panel.width, panel.height))
-        active_movie_->setFixedSize(panel.width, panel.height);
-    // A picture that the box shows only in part makes the window grow where the screen has
-    // room; otherwise the scroll bars come or go with the panel, and the video box's client
-    // height with them.
-    if ((windowState() & ~Qt::WindowActive) == Qt::WindowNoState &&
-        client_height_for_whole_picture({screen() ? screen()->availableGeometry().height() : 0,
-                                         window_frame().top() + window_frame().bottom(),
-                                         this->width(), this->height(), width, height,
-                                         style()->pixelMetric(QStyle::PM_ScrollBarExtent)}))
-        place_on_screen();
-    FormResize();
 }
 
 void Tmovie_form::position_trackbarEnter() {
@@ -511,25 +367,11 @@ void Tmovie_form::resizeEvent(QResizeEvent* event) {
     report_errors([&] {
         const QSize old_size = event->oldSize();
         layout_.apply(size());
-        if (notes_window_ && old_size.isValid())
-            notes_window_->move(notes_window_->x() + width() - old_size.width(),
-                                notes_window_->y());
+        QWidget& notes_window = notes_->pane_widget();
+        if (old_size.isValid())
+            notes_window.move(notes_window.x() + width() - old_size.width(), notes_window.y());
         FormResize();
     });
-}
-
-void Tmovie_form::FormResize() {
-    if (!notes_window_)
-        return;
-    const NotesGeometry current{notes_window_->x(), notes_window_->width(),
-                                notes_window_->height()};
-    const auto geometry =
-        notes_geometry_after_resize(state_.windows_ready, scrollbox_client_height(),
-                                    shown_scroll_bars().vertical, width(), current);
-    if (!geometry)
-        return;
-    notes_window_->setGeometry(geometry->left, notes_window_->y(), geometry->outer_width,
-                               geometry->outer_height);
 }
 
 void Tmovie_form::closeEvent(QCloseEvent* event) {
@@ -547,8 +389,7 @@ void Tmovie_form::mousePressEvent(QMouseEvent* event) {
 }
 
 void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
-    if (key_map_)
-        key_map_->form_mouse_down(map_button(button));
+    mouse_down_(map_button(button));
 }
 
 bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
@@ -639,18 +480,6 @@ void Tmovie_form::reset_focus_slider() {
 
 void Tmovie_form::minimise_application() {
     showMinimized();
-}
-
-ScrollBars Tmovie_form::shown_scroll_bars() const {
-    const QSize box = movie_scrollbox_->size();
-    const QSize content = active_movie_->size();
-    return scroll_bars_shown(box.width(), box.height(), {content.width(), content.height()},
-                             style()->pixelMetric(QStyle::PM_ScrollBarExtent));
-}
-
-int Tmovie_form::scrollbox_client_height() const {
-    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    return movie_scrollbox_->height() - (shown_scroll_bars().horizontal ? bar : 0);
 }
 
 QAccessibleInterface* accessible_player_window(const QString&, QObject* object) {

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The player window: the video in its scroll box, the transport controls, the status bar,
-// and the notes window inside it. It passes the video component's events to the
-// synchronisation rules and its mouse presses to the key map.
+// and the notes window inside it. Its buttons and slider command playback and the notes
+// window; its mouse presses go to the key map. The video component's events reach the
+// synchronisation rules, and the window's own handlers below, as whoever builds it binds them.
 
+#include "platform/tutorial_folder.h"
 #include "player/anchored_layout.h"
 #include "player/event_sync.h"
+#include "player/key_map.h"
 #include "player/notes_pane.h"
 #include "player/playback_controller.h"
 #include "player/player_window_commands.h"
@@ -26,28 +29,24 @@ class QSlider;
 
 namespace quillon {
 
-class KeyMap;
 class TransportButton;
 
-// The tutorial's video in the folder (which ends with the path separator).
-QString tutorial_video_path(const QString& program_folder);
+// Where the player window's mouse presses go (the key map, built after the window).
+using MouseDown = std::function<void(MouseButton button)>;
 
-class Tmovie_form : public QWidget,
-                    public PlayerView,
-                    public PlayerWindowSeam,
-                    public PlayerWindowCommands {
+class Tmovie_form : public QWidget, public PlayerView, public PlayerWindowCommands {
 public:
     // The video component and the widget that shows its picture (the same object for the
     // real component); the widget becomes the window's child. The controller and the state
-    // belong to whoever builds the window.
+    // belong to whoever builds the window. make_notes_pane makes the notes window inside it,
+    // once its own controls are there; mouse_down takes the presses on the picture, the
+    // status bar and the window's background.
     Tmovie_form(VideoComponent& video, QWidget* video_widget, PlaybackController& controller,
-                PlayerState& state, const QString& program_folder);
+                PlayerState& state, const TutorialFolder& folder,
+                const NotesPaneMaker& make_notes_pane, MouseDown mouse_down);
     ~Tmovie_form() override;
 
-    // The parts built after this window: the notes window (created as its child), the
-    // synchronisation rules and the key map. The video's events reach the window from now on.
-    void attach_parts(QWidget& notes_window, NotesView& notes_view, NotesCommands& notes_commands,
-                      EventSync& event_sync, KeyMap& key_map);
+    NotesPane& notes_pane() const { return *notes_; }
 
     QSlider& dummy_trackbar() const { return *dummy_trackbar_; }
     QSlider& position_trackbar() const { return *position_trackbar_; }
@@ -66,28 +65,28 @@ public:
     // page that cannot be shown is reported (thrown) after the video has been asked to open.
     void FormActivate();
 
-    // Event handlers of the video component.
-    void active_movieOpenStateChange(OpenState old_state, OpenState new_state);
-    void active_moviePlayStateChange(PlayState old_state, PlayState new_state);
-    void active_moviePositionChange();
-    // The picture panel takes the size of a picture larger than it, so that the scroll box's
-    // scroll bars reach all of it.
+    // The window's part of the video component's events (the synchronisation rules have
+    // theirs first). The picture panel takes the size of a picture larger than it, so that
+    // the scroll box's scroll bars reach all of it.
     void active_moviePictureSizeChange(int width, int height);
+    // A video that could not be opened (the open state went to closed) is reported.
     void report_open_failure();
+    // What the window shows of the frame is up to date (after the synchronisation rules
+    // followed a new position or the video's opening).
+    void position_shown();
 
     // Slider and buttons.
     void position_trackbarEnter();
     void position_trackbarExit();
     void position_trackbarChange();
 
-    // PlayerWindowSeam, PlayerWindowCommands
+    // PlayerWindowCommands; and the focus slider's reset after a step command.
     void park_focus() override;
-    void reset_focus_slider() override;
+    void reset_focus_slider();
     void minimise_application() override;
     int scrollbox_client_height() const override;
 
-    // Called after the synchronisation rules have followed a new position of the video (also
-    // the first one, when it opens): what the window shows of the frame is up to date.
+    // Called by position_shown (author mode shows the frame's anchor name).
     std::function<void()> on_position_shown;
 
 protected:
@@ -111,7 +110,6 @@ private:
     bool wait_for_video_component();
     QMargins window_frame() const;
     void follow_window_frame();
-    void bind_video_events();
     void FormResize();
     void FormMouseDown(Qt::MouseButton button);
 
@@ -125,14 +123,9 @@ private:
     VideoComponent& video_;
     PlaybackController& controller_;
     PlayerState& state_;
-    QString program_folder_;
+    const TutorialFolder folder_;
+    const MouseDown mouse_down_;
     AnchoredLayout layout_;
-
-    QWidget* notes_window_ = nullptr;
-    NotesView* notes_view_ = nullptr;
-    NotesCommands* notes_commands_ = nullptr;
-    EventSync* event_sync_ = nullptr;
-    KeyMap* key_map_ = nullptr;
 
     QSlider* dummy_trackbar_ = nullptr;
     TransportButton* play_button_ = nullptr;
@@ -145,6 +138,8 @@ private:
     QScrollArea* movie_scrollbox_ = nullptr;
     QWidget* active_movie_ = nullptr;
     QLabel* status_bar_ = nullptr;
+    // Made in the constructor, after the controls: the notes window, the window's child.
+    NotesPane* notes_ = nullptr;
 
     QSize picture_size_;
     QMargins placed_frame_;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/note_index.h"
 
+#include "platform/tutorial_folder.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -9,7 +11,7 @@ namespace quillon {
 
 namespace {
 
-constexpr std::string_view first_note_name = "00000_0";
+constexpr std::string_view first_note_name = start_anchor;
 constexpr std::size_t frame_digits = 5;
 
 // The part of a name that holds its frame: every digit before the "_" when there are more

@@ -2,10 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the player asks of the notes window that lives inside the player window. The player
-// side knows that window only as a widget and through these two interfaces; the notes
+// side knows that window only as a NotesPane: a widget, and these two interfaces; the notes
 // window implements them.
 
+#include <functional>
 #include <string>
+
+class QWidget;
 
 namespace quillon {
 
@@ -46,5 +49,18 @@ public:
     virtual void reduce_text_size() = 0;
     virtual void increase_text_size() = 0;
 };
+
+// The notes window as the player window holds it: the player window makes it as its child
+// (see NotesPaneMaker), places it and passes its buttons to it.
+class NotesPane : public NotesView, public NotesCommands {
+public:
+    virtual QWidget& pane_widget() = 0;
+};
+
+class Tmovie_form;
+
+// Makes the notes pane inside the player window being built, with that window as its
+// parent; the pane lives as long as the window.
+using NotesPaneMaker = std::function<NotesPane&(Tmovie_form& player_window)>;
 
 } // namespace quillon

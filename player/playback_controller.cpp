@@ -3,12 +3,13 @@
 #include "player/playback_controller.h"
 
 #include <optional>
+#include <utility>
 
 namespace quillon {
 
 PlaybackController::PlaybackController(VideoComponent& video, NoteIndex& notes, PlayerState& state,
-                                       PlayerSettings& settings)
-    : video_(video), notes_(notes), state_(state), settings_(settings) {}
+                                       PlayerSettings& settings, PlaybackHooks hooks)
+    : video_(video), notes_(notes), state_(state), settings_(settings), hooks_(std::move(hooks)) {}
 
 bool PlaybackController::video_open() const {
     return video_.open_state() == OpenState::open;
@@ -64,8 +65,7 @@ template <typename Target> void PlaybackController::step(StepKind kind, Target t
     }
     if (state_.seek_pending)
         return;
-    if (seam_)
-        seam_->reset_focus_slider();
+    hooks_.reset_focus_slider();
     const std::int64_t frame = target();
     if (frame != no_target)
         seek_to_frame(frame);
@@ -139,14 +139,12 @@ void PlaybackController::jump(NoteOnFrame note_on_frame, Target target) {
             seek_to_frame(*frame);
         }
     }
-    if (seam_)
-        seam_->park_focus();
+    hooks_.park_focus();
 }
 
 void PlaybackController::reach_note_on_frame(int note_index) {
     state_.current_note_index = note_index;
-    if (note_seam_)
-        note_seam_->current_note_reached(note_index);
+    hooks_.current_note_reached(note_index);
 }
 
 void PlaybackController::jump_to_next_note() {

@@ -11,36 +11,32 @@
 #include "player/player_state.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 namespace quillon {
 
-// The two places where commands touch the player window.
-class PlayerWindowSeam {
-public:
-    virtual ~PlayerWindowSeam() = default;
-    // Puts the hidden focus slider back to the middle of its range.
-    virtual void reset_focus_slider() = 0;
-    // Gives the hidden focus slider the keyboard focus if it is showing.
-    virtual void park_focus() = 0;
-};
+// What the commands tell the parts around playback, bound by whoever builds them (the player
+// window and the synchronisation rules are built after the controller); a hook left out does
+// nothing.
+struct PlaybackHooks {
+    static void nothing() {}
+    static void no_note(int) {}
 
-// Where the notes learn that a note command made another note on the frame shown the
-// current one (no position change follows, since the video does not move).
-class CurrentNoteSeam {
-public:
-    virtual ~CurrentNoteSeam() = default;
-    virtual void current_note_reached(int note_index) = 0;
+    // Puts the player window's hidden focus slider back to the middle of its range.
+    std::function<void()> reset_focus_slider = nothing;
+    // Gives the hidden focus slider the keyboard focus if it is showing.
+    std::function<void()> park_focus = nothing;
+    // A note command made another note on the frame shown the current one (no position
+    // change follows, since the video does not move).
+    std::function<void(int note_index)> current_note_reached = no_note;
 };
 
 class PlaybackController : public TransportCommands {
 public:
     PlaybackController(VideoComponent& video, NoteIndex& notes, PlayerState& state,
-                       PlayerSettings& settings);
-
-    void set_window_seam(PlayerWindowSeam* seam) { seam_ = seam; }
-    void set_note_seam(CurrentNoteSeam* seam) { note_seam_ = seam; }
+                       PlayerSettings& settings, PlaybackHooks hooks = {});
 
     bool video_open() const override;
     bool playing() const;
@@ -103,8 +99,7 @@ private:
     NoteIndex& notes_;
     PlayerState& state_;
     PlayerSettings& settings_;
-    PlayerWindowSeam* seam_ = nullptr;
-    CurrentNoteSeam* note_seam_ = nullptr;
+    const PlaybackHooks hooks_;
 };
 
 // No seek is made for this target.

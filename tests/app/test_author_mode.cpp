@@ -29,7 +29,7 @@
 using namespace quillon;
 using quillon::testing::LogCapture;
 using quillon::testing::ScriptedVideo;
-using quillon::testing::TutorialFolder;
+using quillon::testing::TemporaryTutorial;
 using quillon::testing::wait_until;
 
 namespace {
@@ -64,7 +64,7 @@ class AuthorModeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.write("video_no_codec.htm", "<html><body><p>Opening the video...</p></body></html>");
-        folder.write("video_notes.htm", TutorialFolder::notes_page(notes_anchors));
+        folder.write("video_notes.htm", TemporaryTutorial::notes_page(notes_anchors));
         folder.write("video_help.htm", "<html><body>Help</body></html>");
         video.will_open(1000);
         set_message_hooks({[this](const QString& text) { messages << text; },
@@ -109,7 +109,7 @@ protected:
                                 QFile::encodeName(folder.path() + "video_notes.htm")) == 0);
     }
 
-    TutorialFolder folder;
+    TemporaryTutorial folder;
     ScriptedVideo video;
     std::unique_ptr<Flow> flow;
     std::unique_ptr<AuthorMode> author;
@@ -161,7 +161,7 @@ TEST_F(AuthorModeTest, SavedNotesReloadAtTheSameFrameAndReadingPlaceAndRebuildTh
     LogCapture log;
 
     // In place, as an editor that rewrites the file.
-    QByteArray page = TutorialFolder::notes_page(notes_anchors + QStringList{"00300_a"});
+    QByteArray page = TemporaryTutorial::notes_page(notes_anchors + QStringList{"00300_a"});
     page.replace("</body>", "<p>REWRITTEN <a href=\"#00777_z\">nowhere</a></p></body>");
     folder.write("video_notes.htm", page);
     ASSERT_TRUE(wait_until([&] { return viewer().toPlainText().contains("REWRITTEN"); }, 5000));
@@ -176,7 +176,7 @@ TEST_F(AuthorModeTest, SavedNotesReloadAtTheSameFrameAndReadingPlaceAndRebuildTh
     folder.write("video_notes.htm", page.left(page.size() / 3));
     ASSERT_TRUE(wait_until([&] { return !viewer().toPlainText().contains("REWRITTEN"); }, 5000));
     // By rename, as most editors save.
-    save_by_rename(TutorialFolder::notes_page(notes_anchors + QStringList{"00300_a", "00500_a"})
+    save_by_rename(TemporaryTutorial::notes_page(notes_anchors + QStringList{"00300_a", "00500_a"})
                        .replace("</body>", "<p>RENAMED</p></body>"));
     ASSERT_TRUE(wait_until([&] { return viewer().toPlainText().contains("RENAMED"); }, 5000));
     EXPECT_EQ(viewer().scroll_offset(), offset);
@@ -200,7 +200,7 @@ TEST_F(AuthorModeTest, AnotherPageShownReloadsInPlaceAndTheStopsFollowTheNotes) 
     ASSERT_TRUE(wait_until([&] { return viewer().toPlainText().contains("SECOND"); }, 5000));
 
     // The notes change while another page is shown: the page stays, the stops follow.
-    save_by_rename(TutorialFolder::notes_page(notes_anchors + QStringList{"00300_a"}));
+    save_by_rename(TemporaryTutorial::notes_page(notes_anchors + QStringList{"00300_a"}));
     ASSERT_TRUE(wait_until([&] { return flow->note_index().size() == 5; }, 5000));
     EXPECT_TRUE(viewer().toPlainText().contains("SECOND"));
     // A page that goes away leaves the page shown as it was, without a box.

@@ -182,7 +182,7 @@ protected:
         EXPECT_GE(texts, notes.isVisible() ? 9 : 7) << "texts missing from the windows";
     }
 
-    TutorialFolder folder;
+    TemporaryTutorial folder;
 
 private:
     QPalette original_;

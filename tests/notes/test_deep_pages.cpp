@@ -20,7 +20,7 @@
 namespace quillon {
 namespace {
 
-using testing::TutorialFolder;
+using testing::TemporaryTutorial;
 
 // The depth of the tree the parser builds, walked without recursion.
 int parsed_depth(const QByteArray& utf8) {
@@ -102,7 +102,7 @@ std::vector<Shape> shapes() {
 }
 
 TEST(DeepPages, LoadAndCheckWithinTheLimits) {
-    TutorialFolder folder;
+    TemporaryTutorial folder;
     folder.write("video_no_codec.htm", "<p>opening</p>");
     folder.write("video_help.htm", "<p>help</p>");
     folder.write("video_video.avi", "");

@@ -48,7 +48,7 @@ public:
         answer(shell_succeeds_);
     }
     void show_plain_message(const QString& text) override { calls << "message " + text; }
-    QString program_folder() const override { return folder_; }
+    QString tutorial_folder() const override { return folder_; }
 
 private:
     QString folder_;

@@ -19,7 +19,7 @@
 namespace quillon {
 namespace {
 
-using testing::TutorialFolder;
+using testing::TemporaryTutorial;
 
 constexpr std::uint32_t video_frames = 100;
 
@@ -94,7 +94,7 @@ public:
         folder.write(page, lines.join('\n'));
     }
 
-    TutorialFolder folder;
+    TemporaryTutorial folder;
 };
 
 void make_executable(const QString& path) {
@@ -403,7 +403,7 @@ TEST(NotesChecker, SaysWhatThePlayerRefusesToReadOrShow) {
          "video_notes.htm", 7, "image 'huge.png' " + budget_refusal},
     };
     // Devices can be made only with the privilege to make them (as CI has).
-    TutorialFolder probe;
+    TemporaryTutorial probe;
     const QByteArray device = QFile::encodeName(probe.path() + "null");
     if (::mknod(device.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0)
         cases.push_back(

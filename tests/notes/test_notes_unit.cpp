@@ -42,7 +42,7 @@
 
 using namespace quillon;
 using quillon::testing::ScriptedVideo;
-using quillon::testing::TutorialFolder;
+using quillon::testing::TemporaryTutorial;
 
 namespace {
 
@@ -65,7 +65,7 @@ QStringList many_notes() {
 class NotesWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder.write("video_notes.htm", TutorialFolder::notes_page(many_notes()));
+        folder.write("video_notes.htm", TemporaryTutorial::notes_page(many_notes()));
         folder.write("other.htm", "<html><head><title>Other</title></head><body>"
                                   "<p>another page</p></body></html>");
         host.window.resize(1200, 700);
@@ -78,7 +78,7 @@ protected:
                            }});
     }
     void TearDown() override {
-        menu.reset();
+        menu = nullptr;
         notes.reset();
         HtmlViewer::set_pixels_per_inch(base_text_size);
         set_default_message_hooks_for_tests();
@@ -86,10 +86,10 @@ protected:
 
     // The notes window with its options menu, as the program builds them.
     void create_notes(const QString& path) {
-        menu.reset();
-        notes = std::make_unique<Tnotes_form>(&host.window, host, controller, path);
-        menu = std::make_unique<OptionsMenu>(*notes, controller, settings, notes.get());
-        notes->attach_options_menu(*menu);
+        menu = nullptr;
+        notes = std::make_unique<Tnotes_form>(&host.window, host, controller, settings,
+                                              quillon::TutorialFolder(path));
+        menu = &notes->options_menu();
     }
 
     // The number of the block at the top left of the view.
@@ -112,7 +112,7 @@ protected:
         return cursor.block().text();
     }
 
-    TutorialFolder folder;
+    TemporaryTutorial folder;
     Host host;
     ScriptedVideo video;
     NoteIndex index;
@@ -120,7 +120,7 @@ protected:
     PlayerSettings settings;
     PlaybackController controller{video, index, state, settings};
     std::unique_ptr<Tnotes_form> notes;
-    std::unique_ptr<OptionsMenu> menu;
+    OptionsMenu* menu = nullptr; // the notes window's own
     QStringList messages;
     QStringList errors;
 };
@@ -198,7 +198,7 @@ TEST_F(NotesWindow, ReloadImportsOnlyAChangedPage) {
     const QTextDocument* first = notes->html_view().document();
     menu->reload_notes_popup_entryClick();
     EXPECT_EQ(notes->html_view().document(), first);
-    folder.write("video_notes.htm", TutorialFolder::notes_page({"00000_0", "00070_a"}));
+    folder.write("video_notes.htm", TemporaryTutorial::notes_page({"00000_0", "00070_a"}));
     menu->reload_notes_popup_entryClick();
     EXPECT_NE(notes->html_view().document(), first);
     EXPECT_TRUE(notes->html_view().anchor_names().contains("00070_A"));
@@ -284,7 +284,7 @@ struct OddFolder {
 
 TEST_F(NotesWindow, PagesLoadInAFolderWhoseNameHoldsAHash) {
     const OddFolder odd;
-    OddFolder::write(odd.path + "video_notes.htm", TutorialFolder::notes_page(many_notes()));
+    OddFolder::write(odd.path + "video_notes.htm", TemporaryTutorial::notes_page(many_notes()));
     create_notes(odd.path);
 
     notes->load_notes_page("video_notes.htm");
@@ -353,7 +353,7 @@ TEST_F(NotesWindow, APageChangeClearsTheLinkTextInTheStatusLine) {
 }
 
 TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
-    folder.write("video_notes.htm", TutorialFolder::notes_page({"00000_0", "00100_a"}));
+    folder.write("video_notes.htm", TemporaryTutorial::notes_page({"00000_0", "00100_a"}));
     video.script_open(300);
     video.tick();
     notes->load_notes_page("video_notes.htm");
@@ -368,7 +368,7 @@ TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
 
     // The author adds a note before the current one and one after it.
     folder.write("video_notes.htm",
-                 TutorialFolder::notes_page({"00000_0", "00050_a", "00100_a", "00200_a"}));
+                 TemporaryTutorial::notes_page({"00000_0", "00050_a", "00100_a", "00200_a"}));
     menu->reload_notes_popup_entryClick();
     ASSERT_EQ(index.size(), 4);
     EXPECT_EQ(state.current_note_index, 2);

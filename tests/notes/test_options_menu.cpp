@@ -24,6 +24,9 @@ namespace {
 // The menu's actions and the playback commands it reaches, recorded in one log.
 class RecordingMenuActions : public OptionsMenuActions, public PlaybackCommands {
 public:
+    // The settings that playback keeps the rate in, as the playback controller does.
+    explicit RecordingMenuActions(PlayerSettings& settings) : settings_(settings) {}
+
     Log log;
     QString about;
 
@@ -53,12 +56,16 @@ public:
     }
     void set_playback_rate(double rate) override {
         log.push_back("set_playback_rate " + std::to_string(rate));
+        settings_.playback_rate = rate;
     }
+
+private:
+    PlayerSettings& settings_;
 };
 
 struct OptionsMenuTest : ::testing::Test {
-    RecordingMenuActions actions;
     PlayerSettings settings;
+    RecordingMenuActions actions{settings};
     OptionsMenu menu{actions, actions, settings};
 
     QAction* entry(const char* name) {
@@ -333,6 +340,7 @@ namespace {
 // Actions that fail as printing or a missing page can.
 class FailingMenuActions : public RecordingMenuActions {
 public:
+    using RecordingMenuActions::RecordingMenuActions;
     void pause() override { throw std::runtime_error("pause failed"); }
     void print_notes() override { throw UserError("The printer could not start the print job"); }
 };
@@ -342,8 +350,8 @@ public:
 // A failing entry or opening ends at the menu's own handler, in the error report; Qt's
 // signal code never sees the failure, and the menu goes on working.
 TEST(OptionsMenuFailures, ReachTheErrorReport) {
-    FailingMenuActions actions;
     PlayerSettings settings;
+    FailingMenuActions actions{settings};
     OptionsMenu menu{actions, actions, settings};
     QStringList reports;
     set_message_hooks({{}, {}, [&](const QString& text) {

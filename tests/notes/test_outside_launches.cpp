@@ -55,9 +55,9 @@ public:
         confirmation = text;
         return answer_;
     }
-    QString program_folder() const override { return folder; }
+    QString tutorial_folder() const override { return folder; }
     QString own_executable_path() const override { return own_executable; }
-    bool program_folder_present() const override { return folder_present; }
+    bool tutorial_folder_present() const override { return folder_present; }
     void close_notes_window() override { calls << "close notes"; }
     void close_player_window() override { calls << "close player"; }
     void minimise_application() override { calls << "minimise"; }
@@ -173,7 +173,7 @@ protected:
     public:
         Seams(QString folder, QStringList& calls) : folder_(std::move(folder)), calls_(calls) {}
         QString own_executable;
-        QString program_folder() const override { return folder_; }
+        QString tutorial_folder() const override { return folder_; }
         QString own_executable_path() const override {
             return own_executable.isEmpty() ? DesktopLaunchSeams::own_executable_path()
                                             : own_executable;

@@ -27,7 +27,7 @@ using testing::write_file;
 class AnsweredSeams : public DesktopLaunchSeams {
 public:
     explicit AnsweredSeams(QString folder) : folder_(std::move(folder)) {}
-    QString program_folder() const override { return folder_; }
+    QString tutorial_folder() const override { return folder_; }
     void open_document(const QString& target, LaunchAnswer answer) override {
         DesktopLaunchSeams::open_document(target, [this, answer](bool opened) {
             answer(opened);

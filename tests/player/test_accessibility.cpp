@@ -23,7 +23,7 @@
 
 using namespace quillon;
 using quillon::testing::ScriptedVideo;
-using quillon::testing::TutorialFolder;
+using quillon::testing::TemporaryTutorial;
 
 namespace {
 
@@ -57,7 +57,7 @@ protected:
         set_default_message_hooks_for_tests();
     }
 
-    TutorialFolder folder;
+    TemporaryTutorial folder;
     ScriptedVideo video;
     std::unique_ptr<Flow> flow;
     Tmovie_form* form = nullptr;

@@ -12,10 +12,10 @@ namespace quillon {
 namespace {
 
 using Action = CommandLine::Action;
-using testing::TutorialFolder;
+using testing::TemporaryTutorial;
 
 TEST(CommandLine, ActionsAndUsageErrors) {
-    TutorialFolder tutorial;
+    TemporaryTutorial tutorial;
     const QString folder = tutorial.path();
     struct Case {
         QStringList arguments;
@@ -63,7 +63,7 @@ TEST(CommandLine, ActionsAndUsageErrors) {
 }
 
 TEST(CommandLine, NewTakesTheFolderToMakeAndTheRecordingAsAbsolutePaths) {
-    TutorialFolder tutorial;
+    TemporaryTutorial tutorial;
     const QString old_folder = QDir::currentPath();
     QDir::setCurrent(tutorial.path());
     const CommandLine line = parse_command_line({"--new", "made/./", "--", "-rec.mkv"});
@@ -76,7 +76,7 @@ TEST(CommandLine, NewTakesTheFolderToMakeAndTheRecordingAsAbsolutePaths) {
 }
 
 TEST(CommandLine, AFolderOrAFileInItNamesTheSameAbsoluteFolder) {
-    TutorialFolder tutorial;
+    TemporaryTutorial tutorial;
     tutorial.write("video_notes.htm", "<html></html>");
     QDir().mkdir(tutorial.path() + "-sub");
     const QString folder = tutorial.path();

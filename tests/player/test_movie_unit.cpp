@@ -33,7 +33,7 @@
 
 using namespace quillon;
 using quillon::testing::ScriptedVideo;
-using quillon::testing::TutorialFolder;
+using quillon::testing::TemporaryTutorial;
 
 namespace {
 
@@ -43,7 +43,7 @@ class PlayerWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.write("video_no_codec.htm", "<html><body><p>Opening the video...</p></body></html>");
-        folder.write("video_notes.htm", TutorialFolder::notes_page(four_notes));
+        folder.write("video_notes.htm", TemporaryTutorial::notes_page(four_notes));
         video.will_open(1000);
         set_message_hooks({[this](const QString& text) { messages << text; },
                            [](const QString&) { return false; },
@@ -81,7 +81,7 @@ protected:
 
     QString caption() const { return form->windowTitle(); }
 
-    TutorialFolder folder;
+    TemporaryTutorial folder;
     ScriptedVideo video;
     std::unique_ptr<Flow> flow;
     Tmovie_form* form = nullptr;
@@ -352,7 +352,7 @@ TEST_F(PlayerWindow, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
 }
 
 TEST_F(PlayerWindow, NotesWithoutTheFirstNoteGiveAnEmptyIndex) {
-    folder.write("video_notes.htm", TutorialFolder::notes_page({"00010_a", "00100_b"}));
+    folder.write("video_notes.htm", TemporaryTutorial::notes_page({"00010_a", "00100_b"}));
     open();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(flow->note_index().empty());

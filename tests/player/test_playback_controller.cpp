@@ -13,17 +13,21 @@ using quillon::testing::ScriptedVideo;
 
 namespace {
 
-struct RecordingSeam : PlayerWindowSeam {
+// What the commands ask of the player window.
+struct RecordingSeam {
     int resets = 0;
     int parks = 0;
-    void reset_focus_slider() override { ++resets; }
-    void park_focus() override { ++parks; }
+    PlaybackHooks hooks() {
+        return {[this] { ++resets; },
+                [this] {
+                    ++parks;
+                }};
+    }
 };
 
 class Controller : public ::testing::Test {
 protected:
     void SetUp() override {
-        controller.set_window_seam(&seam);
         // What the position-change handling tells the controller: the seek has settled, and
         // where the video is now.
         VideoEvents events;
@@ -52,7 +56,7 @@ protected:
     PlayerState state;
     PlayerSettings settings;
     RecordingSeam seam;
-    PlaybackController controller{video, notes, state, settings};
+    PlaybackController controller{video, notes, state, settings, seam.hooks()};
 };
 
 using Command = void (PlaybackController::*)();

@@ -126,7 +126,11 @@ protected:
     NoteIndex notes;
     PlayerState state;
     PlayerSettings settings;
-    PlaybackController controller{video, notes, state, settings};
+    // As the program binds them: a note reached without a move reaches the rules.
+    PlaybackController controller{
+        video, notes, state, settings, {.current_note_reached = [this](int note) {
+            sync.current_note_reached(note);
+        }}};
     RecordingView view;
     EventSync sync{controller, view, view};
     std::vector<PlayState> play_states;

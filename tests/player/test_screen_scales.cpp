@@ -28,7 +28,7 @@
 
 using namespace quillon;
 using quillon::testing::ScriptedVideo;
-using quillon::testing::TutorialFolder;
+using quillon::testing::TemporaryTutorial;
 using quillon::testing::wait_until;
 
 namespace {
@@ -64,9 +64,9 @@ QScreen* screen_at(double scale) {
 // the window manager's frame as it measures on the new screen.
 TEST(ScreenScales, PlayerWindowMovedToAScaledScreenIsPlacedAndLaidOutAgain) {
     ASSERT_TRUE(screens_ready());
-    TutorialFolder folder;
+    TemporaryTutorial folder;
     folder.write("video_no_codec.htm", "<html><body><p>Opening the video...</p></body></html>");
-    folder.write("video_notes.htm", TutorialFolder::notes_page({"00000_0", "00150_a"}));
+    folder.write("video_notes.htm", TemporaryTutorial::notes_page({"00000_0", "00150_a"}));
     ScriptedVideo video;
     video.will_open(1000);
     QStringList errors;

@@ -10,26 +10,27 @@
 
 namespace quillon::testing {
 
-TutorialFolder::TutorialFolder() : dir_(test_temp_template(QStringLiteral("quillon tutorial"))) {
+TemporaryTutorial::TemporaryTutorial()
+    : dir_(test_temp_template(QStringLiteral("quillon tutorial"))) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot make a temporary tutorial folder");
 }
 
-QString TutorialFolder::path() const {
+QString TemporaryTutorial::path() const {
     return dir_.path() + QLatin1Char('/');
 }
 
-void TutorialFolder::write(const QString& name, const QByteArray& content) const {
+void TemporaryTutorial::write(const QString& name, const QByteArray& content) const {
     QFile file(path() + name);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         throw std::runtime_error("cannot write " + name.toStdString());
 }
 
-void TutorialFolder::remove(const QString& name) const {
+void TemporaryTutorial::remove(const QString& name) const {
     QFile::remove(path() + name);
 }
 
-QByteArray TutorialFolder::notes_page(const QStringList& anchors) {
+QByteArray TemporaryTutorial::notes_page(const QStringList& anchors) {
     QByteArray page = "<html><head><title>Notes</title></head><body>\n";
     for (const QString& anchor : anchors) {
         page +=

@@ -8,9 +8,9 @@
 
 namespace quillon::testing {
 
-class TutorialFolder {
+class TemporaryTutorial {
 public:
-    TutorialFolder();
+    TemporaryTutorial();
     // The folder, ending with "/".
     QString path() const;
     void write(const QString& name, const QByteArray& content) const;

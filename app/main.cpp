@@ -16,6 +16,7 @@
 #include "platform/mpv_video.h"
 #include "platform/native_paths.h"
 #include "platform/playback_stats.h"
+#include "platform/tutorial_folder.h"
 #include "platform/video_probe.h"
 #include "player/command_line.h"
 #include "version.h"
@@ -232,19 +233,21 @@ int run_player(char* program_path, const QString& folder_argument, bool author,
     // D-Bus thread now, before libmpv begins to load.
     QAccessible::isActive();
 
-    const QString program_folder = folder_argument.isEmpty() ? own_folder(held) : folder_argument;
+    const quillon::TutorialFolder tutorial_folder(folder_argument.isEmpty() ? own_folder(held)
+                                                                            : folder_argument);
     // libmpv loads on a worker thread and reads the video there while the windows come up;
     // the window's activation opens it.
     auto video = std::make_unique<quillon::MpvVideo>(quillon::MpvVideo::BackgroundStart{
-        quillon::native_path(quillon::tutorial_video_path(program_folder)).toStdString()});
+        quillon::native_path(tutorial_folder.video_path()).toStdString()});
     quillon::MpvVideo& video_component = *video;
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
     // The player window takes the picture widget as its child.
-    auto flow = std::make_unique<quillon::Flow>(video_component, video.release(), program_folder);
+    auto flow =
+        std::make_unique<quillon::Flow>(video_component, video.release(), tutorial_folder.path());
     std::unique_ptr<quillon::AuthorMode> author_mode;
     if (author)
-        author_mode = std::make_unique<quillon::AuthorMode>(*flow, program_folder);
+        author_mode = std::make_unique<quillon::AuthorMode>(*flow, tutorial_folder.path());
 
     // Without libmpv the player's windows never show, or go before the box says so: gone,
     // not hidden, so that nothing (a late activation) can bring them back behind the box.
