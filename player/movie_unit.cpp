@@ -5,6 +5,7 @@
 
 #include "platform/messages.h"
 #include "platform/native_paths.h"
+#include "platform/picture_panel.h"
 #include "player/key_map.h"
 #include "player/player_texts.h"
 #include "player/position_slider.h"
@@ -16,15 +17,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
@@ -141,6 +139,10 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
         *active_movie_, QStringLiteral("video picture"),
         QStringLiteral("A click plays or pauses the video; a right click opens the options menu"));
     movie_scrollbox_->setWidget(active_movie_);
+    // The real video's panel says when the picture itself was pressed.
+    if (auto* panel = qobject_cast<PicturePanel*>(active_movie_))
+        connect(panel, &PicturePanel::picture_pressed, this,
+                [this](Qt::MouseButton button) { active_moviePicturePressed(button); });
 
     dummy_trackbar_ = new QSlider(Qt::Horizontal, this);
     dummy_trackbar_->setRange(0, 10);
@@ -380,8 +382,6 @@ void Tmovie_form::FormActivate() {
         FlagGuard activating(activating_);
         WaitCursor wait_cursor;
         page_failure = show_no_codec_page();
-        if (!wait_for_video_component())
-            return;
         video_.set_file_name(native_path(tutorial_video_path(program_folder_)).toStdString());
         video_.open();
         park_focus();
@@ -402,18 +402,6 @@ std::exception_ptr Tmovie_form::show_no_codec_page() {
     }
     notes_view_->set_notes_window_visible(true);
     return failure;
-}
-
-bool Tmovie_form::wait_for_video_component() {
-    // The component is normally ready at once; the wait ends when the program is closed.
-    while (video_.ready_state() != ReadyState::complete) {
-        if (closing_)
-            return false;
-        QEventLoop pause;
-        QTimer::singleShot(50, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return true;
 }
 
 void Tmovie_form::active_movieOpenStateChange(OpenState, OpenState new_state) {
@@ -532,11 +520,6 @@ void Tmovie_form::FormResize() {
                                geometry->outer_height);
 }
 
-void Tmovie_form::closeEvent(QCloseEvent* event) {
-    closing_ = true;
-    event->accept();
-}
-
 void Tmovie_form::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // Presses that a child passed up (the picture, the scroll box, the status bar) were
@@ -549,6 +532,11 @@ void Tmovie_form::mousePressEvent(QMouseEvent* event) {
 void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
     if (key_map_)
         key_map_->form_mouse_down(map_button(button));
+}
+
+void Tmovie_form::active_moviePicturePressed(Qt::MouseButton button) {
+    if (key_map_)
+        key_map_->picture_pressed(map_button(button));
 }
 
 bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
@@ -582,7 +570,7 @@ bool Tmovie_form::filter_child_event(QObject* watched, QEvent& event_ref) {
     if (watched == active_movie_ || watched == movie_scrollbox_->viewport() ||
         watched == status_bar_) {
         const Qt::MouseButton button = mouse->button();
-        // The picture handles its own left click (play or pause) after this.
+        // A press on the picture itself also reaches the key map as such (play or pause).
         QMetaObject::invokeMethod(
             this, [this, button] { report_errors([&] { FormMouseDown(button); }); },
             Qt::QueuedConnection);

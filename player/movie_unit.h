@@ -61,9 +61,9 @@ public:
     QWidget& active_movie() const { return *active_movie_; }
     QLabel& status_bar() const { return *status_bar_; }
 
-    // The activation sequence: the no-codec page, the wait for the video component, then
-    // the video is opened. Runs once the window is first shown, activated or not. A no-codec
-    // page that cannot be shown is reported (thrown) after the video has been asked to open.
+    // The activation sequence: the no-codec page, then the video is opened. Runs once the
+    // window is first shown, activated or not. A no-codec page that cannot be shown is
+    // reported (thrown) after the video has been asked to open.
     void FormActivate();
 
     // Event handlers of the video component.
@@ -93,7 +93,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool filter_child_event(QObject* watched, QEvent& event);
@@ -108,12 +107,12 @@ private:
     // Loads the no-codec page and shows the notes window; the failure to load it, if any.
     std::exception_ptr show_no_codec_page();
     // False when the program was closed while waiting.
-    bool wait_for_video_component();
     QMargins window_frame() const;
     void follow_window_frame();
     void bind_video_events();
     void FormResize();
     void FormMouseDown(Qt::MouseButton button);
+    void active_moviePicturePressed(Qt::MouseButton button);
 
     // PlayerView
     void set_player_caption(const std::string& caption) override;
@@ -152,7 +151,6 @@ private:
     bool frame_followed_ = false;
     bool opening_asked_ = false;
     bool activating_ = false;
-    bool closing_ = false;
 };
 
 // A factory for QAccessible::installFactory: assistive tools see the player window as a
