@@ -8,6 +8,7 @@
 // names a frame only once its picture has been drawn: the first frame of a file opened, the
 // frame of a seek.
 
+#include "platform/frame_numbering.h"
 #include "platform/frame_timeline.h"
 #include "platform/mpv_session.h"
 #include "platform/open_tracker.h"
@@ -76,9 +77,11 @@ public:
     void stop() override;
     void seek_to_frame(std::uint32_t frame) override;
 
-    std::uint32_t frame_count() const override { return frame_count_; }
+    std::uint32_t frame_count() const override { return numbering_.frame_count(); }
     std::uint32_t current_frame() const override { return current_frame_; }
-    std::uint32_t picture_at_or_before(std::uint32_t frame) const override;
+    std::uint32_t picture_at_or_before(std::uint32_t frame) const override {
+        return numbering_.picture_at_or_before(frame);
+    }
 
     double rate() const override { return rate_; }
     void set_rate(double rate) override;
@@ -132,7 +135,6 @@ private:
     void count_frames();
     void start_scan(const QByteArray& path);
     bool scan_pending() const;
-    std::uint32_t frame_at(double seconds) const;
     void handle_command_reply(const mpv_event& event);
 
     void render_update();
@@ -151,7 +153,6 @@ private:
     void raise_open_state_change();
     void raise_play_state_change();
     void raise_picture_size_change();
-    bool count_frames_reached(std::uint32_t frame);
     std::uint32_t frame_after_seek() const;
 
     void change_open_state(OpenState state);
@@ -187,20 +188,10 @@ private:
     std::string open_failure_;
 
     // The pictures of the file being opened, read on a worker thread while mpv opens it;
-    // the frames are counted once both are done. Outside AVI the timeline numbers the frames.
+    // the frames are numbered once both are done.
     std::shared_ptr<std::atomic<bool>> scan_cancel_;
     std::future<std::optional<ScannedVideo>> scan_;
-    std::optional<FrameTimeline> timeline_;
-    // In AVI: the slots that hold a picture (empty when unknown).
-    std::vector<std::uint32_t> picture_slots_;
-
-    double duration_ = 0.0;
-    double fps_ = 0.0;
-    // The count reported (in AVI the last picture's slot + 1), which follows the frames
-    // really reached, and the duration's count of slots, which with the duration gives the
-    // frame at a position.
-    std::uint32_t frame_count_ = 0;
-    std::uint32_t timing_frames_ = 0;
+    FrameNumbering numbering_;
     std::uint32_t current_frame_ = 0;
     double rate_ = 1.0;
 
