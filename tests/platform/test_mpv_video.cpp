@@ -232,6 +232,22 @@ INSTANTIATE_TEST_SUITE_P(TestVideos, MpvVideoOpens,
                          ::testing::Values(OpenCase{"intra.avi", 300}, OpenCase{"longgop.avi", 600},
                                            OpenCase{"short.avi", 25}));
 
+// The caption and the frame counter follow the position change: the open's position names
+// frame 0 only once the picture of frame 0 has been drawn, also for a large picture and after
+// another file.
+TEST(MpvVideo, TheOpenIsReportedOnceItsFirstPictureIsDrawn) {
+    for (int round = 0; round < 3; ++round) {
+        VideoUnderTest v;
+        for (const char* file : {"large.avi", "longgop.avi", "intra.avi", "mid.avi"}) {
+            v.events.clear();
+            v.shown_at_position_change.reset();
+            v.open(test_video(file));
+            EXPECT_EQ(v.shown_at_position_change, 0)
+                << file << " in round " << round << ": the picture at the open's report";
+        }
+    }
+}
+
 TEST(MpvVideo, TheLatestOpenWinsWhileOpeningAndWhileOpen) {
     VideoUnderTest v;
     // Asked again before the first open has finished.
