@@ -68,7 +68,7 @@ public:
     const QString& unavailable_reason() const { return unavailable_reason_; }
 
     // Asynchronous requests; their replies come as events tagged with reply. They wait for a
-    // background start (except set_property_double_now), and do nothing without a player.
+    // background start (except set_double_if_running), and do nothing without a player.
     void command(std::initializer_list<const char*> arguments, std::uint64_t reply);
     void set_flag(const char* name, bool value, std::uint64_t reply);
     void set_string(const char* name, const char* value, std::uint64_t reply);
