@@ -14,7 +14,10 @@ Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial
       controller_(video, note_index_, state_, settings_, playback_hooks()),
       movie_form_(std::make_unique<Tmovie_form>(
           video, video_widget, controller_, state_, folder_, notes_pane_maker(),
-          [this](MouseButton button) { key_map_.form_mouse_down(button); })),
+          MouseInput{[this](MouseButton button) { key_map_.form_mouse_down(button); },
+                     [this](MouseButton button) {
+                         key_map_.picture_pressed(button);
+                     }})),
       notes_form_(static_cast<Tnotes_form&>(movie_form_->notes_pane())),
       event_sync_(controller_, *movie_form_, notes_form_),
       key_map_(controller_, notes_form_, *movie_form_, state_, settings_),

@@ -32,7 +32,6 @@ public:
     RecordingVideo(std::uint32_t frames, std::uint32_t frame) : frames_(frames), frame_(frame) {}
     OpenState open_state() const override { return OpenState::open; }
     PlayState play_state() const override { return PlayState::paused; }
-    ReadyState ready_state() const override { return ReadyState::complete; }
     void set_file_name(const std::string&) override {}
     std::string file_name() const override { return {}; }
     void open() override {}

@@ -41,16 +41,6 @@ std::ostream& operator<<(std::ostream& out, PlayState state) {
     return print_state(out, "play state", state);
 }
 
-std::ostream& operator<<(std::ostream& out, ReadyState state) {
-    switch (state) {
-    case ReadyState::uninitialized:
-        return print_state(out, "uninitialized", state);
-    case ReadyState::complete:
-        return print_state(out, "complete", state);
-    }
-    return print_state(out, "ready state", state);
-}
-
 std::uint32_t frame_at_position(std::uint32_t frame_count, double position_seconds,
                                 double duration_seconds) {
     if (duration_seconds <= 0.0 || position_seconds <= 0.0 || frame_count == 0)

@@ -21,13 +21,9 @@ enum class OpenState { closed = 0, opening = 5, open = 6 };
 // Play states; only "playing" matters to the player.
 enum class PlayState { stopped = 0, paused = 1, playing = 2 };
 
-// Ready states; "complete" means the component accepts a file.
-enum class ReadyState { uninitialized = 0, complete = 4 };
-
 // The state's name and number, e.g. "open (6)", for logs and test messages.
 std::ostream& operator<<(std::ostream& out, OpenState state);
 std::ostream& operator<<(std::ostream& out, PlayState state);
-std::ostream& operator<<(std::ostream& out, ReadyState state);
 
 struct VideoEvents {
     std::function<void(OpenState old_state, OpenState new_state)> open_state_change;
@@ -46,7 +42,6 @@ public:
 
     virtual OpenState open_state() const = 0;
     virtual PlayState play_state() const = 0;
-    virtual ReadyState ready_state() const = 0;
 
     virtual void set_file_name(const std::string& path) = 0;
     virtual std::string file_name() const = 0;

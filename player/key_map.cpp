@@ -245,6 +245,11 @@ void KeyMap::form_mouse_down(MouseButton button) {
         notes_.show_options_menu();
 }
 
+void KeyMap::picture_pressed(MouseButton button) {
+    if (button == MouseButton::left && playback_.video_open())
+        playback_.toggle_play_pause();
+}
+
 void KeyMap::scroll_notes_by(int pixels) {
     move_notes_scroll(notes_, pixels);
 }

@@ -5,7 +5,8 @@
 // windows before any control does (key preview) and turns keys, wheel notches and right
 // clicks into playback commands and commands of the notes window. Keys are Windows
 // virtual-key codes; the modifier set holds Shift, Ctrl and Alt, and for wheel and mouse
-// events also the mouse buttons held down.
+// events also the mouse buttons held down. A left click on the video's picture plays or
+// pauses.
 
 #include "player/notes_pane.h"
 #include "player/playback_commands.h"
@@ -113,6 +114,9 @@ public:
 
     // A press on the picture, the window's background, the status bar or the scroll box.
     void form_mouse_down(MouseButton button);
+    // A press on the video's picture itself (not the black around it), before form_mouse_down:
+    // a left click plays or pauses.
+    void picture_pressed(MouseButton button);
 
     // The part of the wheel delta that has not yet made a full notch.
     int wheel_remainder() const { return wheel_total_; }

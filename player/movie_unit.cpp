@@ -5,6 +5,7 @@
 
 #include "platform/messages.h"
 #include "platform/native_paths.h"
+#include "platform/picture_panel.h"
 #include "player/key_map.h"
 #include "player/player_texts.h"
 #include "player/position_slider.h"
@@ -16,15 +17,12 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyle>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <exception>
@@ -96,9 +94,9 @@ void set_status_colours(QWidget& status_line, bool playing) {
 Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
                          PlaybackController& controller, PlayerState& state,
                          const TutorialFolder& folder, const NotesPaneMaker& make_notes_pane,
-                         MouseDown mouse_down)
+                         MouseInput mouse_input)
     : video_(video), controller_(controller), state_(state), folder_(folder),
-      mouse_down_(std::move(mouse_down)), layout_(design_client_size) {
+      mouse_input_(std::move(mouse_input)), layout_(design_client_size) {
     setWindowTitle(QString::fromLatin1(player_caption_initial));
     set_colours(*this, gray, Qt::black);
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -142,6 +140,10 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
         *active_movie_, QStringLiteral("video picture"),
         QStringLiteral("A click plays or pauses the video; a right click opens the options menu"));
     movie_scrollbox_->setWidget(active_movie_);
+    // The real video's panel says when the picture itself was pressed.
+    if (auto* panel = qobject_cast<PicturePanel*>(active_movie_))
+        connect(panel, &PicturePanel::picture_pressed, this,
+                [this](Qt::MouseButton button) { active_moviePicturePressed(button); });
 
     dummy_trackbar_ = new QSlider(Qt::Horizontal, this);
     dummy_trackbar_->setRange(0, 10);
@@ -266,8 +268,6 @@ void Tmovie_form::FormActivate() {
         FlagGuard activating(activating_);
         WaitCursor wait_cursor;
         page_failure = show_no_codec_page();
-        if (!wait_for_video_component())
-            return;
         video_.set_file_name(native_path(folder_.video_path()).toStdString());
         video_.open();
         park_focus();
@@ -288,18 +288,6 @@ std::exception_ptr Tmovie_form::show_no_codec_page() {
     }
     notes_->set_notes_window_visible(true);
     return failure;
-}
-
-bool Tmovie_form::wait_for_video_component() {
-    // The component is normally ready at once; the wait ends when the program is closed.
-    while (video_.ready_state() != ReadyState::complete) {
-        if (closing_)
-            return false;
-        QEventLoop pause;
-        QTimer::singleShot(50, &pause, &QEventLoop::quit);
-        pause.exec();
-    }
-    return true;
 }
 
 // A video that could not be opened is reported once the event is over, so that the box's
@@ -374,11 +362,6 @@ void Tmovie_form::resizeEvent(QResizeEvent* event) {
     });
 }
 
-void Tmovie_form::closeEvent(QCloseEvent* event) {
-    closing_ = true;
-    event->accept();
-}
-
 void Tmovie_form::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // Presses that a child passed up (the picture, the scroll box, the status bar) were
@@ -389,7 +372,11 @@ void Tmovie_form::mousePressEvent(QMouseEvent* event) {
 }
 
 void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
-    mouse_down_(map_button(button));
+    mouse_input_.form_mouse_down(map_button(button));
+}
+
+void Tmovie_form::active_moviePicturePressed(Qt::MouseButton button) {
+    mouse_input_.picture_pressed(map_button(button));
 }
 
 bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
@@ -423,7 +410,7 @@ bool Tmovie_form::filter_child_event(QObject* watched, QEvent& event_ref) {
     if (watched == active_movie_ || watched == movie_scrollbox_->viewport() ||
         watched == status_bar_) {
         const Qt::MouseButton button = mouse->button();
-        // The picture handles its own left click (play or pause) after this.
+        // A press on the picture itself also reaches the key map as such (play or pause).
         QMetaObject::invokeMethod(
             this, [this, button] { report_errors([&] { FormMouseDown(button); }); },
             Qt::QueuedConnection);

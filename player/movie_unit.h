@@ -31,19 +31,23 @@ namespace quillon {
 
 class TransportButton;
 
-// Where the player window's mouse presses go (the key map, built after the window).
-using MouseDown = std::function<void(MouseButton button)>;
+// Where the player window's mouse presses go (the key map, built after the window): presses
+// on the window's own surfaces (the status bar, the background) and on the video's picture.
+struct MouseInput {
+    std::function<void(MouseButton button)> form_mouse_down;
+    std::function<void(MouseButton button)> picture_pressed;
+};
 
 class Tmovie_form : public QWidget, public PlayerView, public PlayerWindowCommands {
 public:
     // The video component and the widget that shows its picture (the same object for the
     // real component); the widget becomes the window's child. The controller and the state
     // belong to whoever builds the window. make_notes_pane makes the notes window inside it,
-    // once its own controls are there; mouse_down takes the presses on the picture, the
+    // once its own controls are there; mouse_input takes the presses on the picture, the
     // status bar and the window's background.
     Tmovie_form(VideoComponent& video, QWidget* video_widget, PlaybackController& controller,
                 PlayerState& state, const TutorialFolder& folder,
-                const NotesPaneMaker& make_notes_pane, MouseDown mouse_down);
+                const NotesPaneMaker& make_notes_pane, MouseInput mouse_input);
     ~Tmovie_form() override;
 
     NotesPane& notes_pane() const { return *notes_; }
@@ -60,9 +64,9 @@ public:
     QWidget& active_movie() const { return *active_movie_; }
     QLabel& status_bar() const { return *status_bar_; }
 
-    // The activation sequence: the no-codec page, the wait for the video component, then
-    // the video is opened. Runs once the window is first shown, activated or not. A no-codec
-    // page that cannot be shown is reported (thrown) after the video has been asked to open.
+    // The activation sequence: the no-codec page, then the video is opened. Runs once the
+    // window is first shown, activated or not. A no-codec page that cannot be shown is
+    // reported (thrown) after the video has been asked to open.
     void FormActivate();
 
     // The window's part of the video component's events (the synchronisation rules have
@@ -92,7 +96,6 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool filter_child_event(QObject* watched, QEvent& event);
@@ -107,11 +110,11 @@ private:
     // Loads the no-codec page and shows the notes window; the failure to load it, if any.
     std::exception_ptr show_no_codec_page();
     // False when the program was closed while waiting.
-    bool wait_for_video_component();
     QMargins window_frame() const;
     void follow_window_frame();
     void FormResize();
     void FormMouseDown(Qt::MouseButton button);
+    void active_moviePicturePressed(Qt::MouseButton button);
 
     // PlayerView
     void set_player_caption(const std::string& caption) override;
@@ -124,7 +127,7 @@ private:
     PlaybackController& controller_;
     PlayerState& state_;
     const TutorialFolder folder_;
-    const MouseDown mouse_down_;
+    const MouseInput mouse_input_;
     AnchoredLayout layout_;
 
     QSlider* dummy_trackbar_ = nullptr;
@@ -147,7 +150,6 @@ private:
     bool frame_followed_ = false;
     bool opening_asked_ = false;
     bool activating_ = false;
-    bool closing_ = false;
 };
 
 // A factory for QAccessible::installFactory: assistive tools see the player window as a

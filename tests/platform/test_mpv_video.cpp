@@ -192,9 +192,8 @@ TEST(FrameAtPosition, RoundsHalvesToEvenWhateverTheRoundingMode) {
     std::fesetround(FE_TONEAREST);
 }
 
-TEST(MpvVideo, IsReadyAndClosedBeforeAnyFile) {
+TEST(MpvVideo, IsClosedBeforeAnyFile) {
     VideoUnderTest v;
-    EXPECT_EQ(v.video.ready_state(), ReadyState::complete);
     EXPECT_NE(v.video.open_state(), OpenState::open);
     EXPECT_EQ(v.video.size(), QSize(1008, 620));
     // Commands without a file do nothing and raise nothing.
@@ -232,6 +231,22 @@ TEST_P(MpvVideoOpens, AtFrameZeroWithTheFrameCountPositionFirst) {
 INSTANTIATE_TEST_SUITE_P(TestVideos, MpvVideoOpens,
                          ::testing::Values(OpenCase{"intra.avi", 300}, OpenCase{"longgop.avi", 600},
                                            OpenCase{"short.avi", 25}));
+
+// The caption and the frame counter follow the position change: the open's position names
+// frame 0 only once the picture of frame 0 has been drawn, also for a large picture and after
+// another file.
+TEST(MpvVideo, TheOpenIsReportedOnceItsFirstPictureIsDrawn) {
+    for (int round = 0; round < 3; ++round) {
+        VideoUnderTest v;
+        for (const char* file : {"large.avi", "longgop.avi", "intra.avi", "mid.avi"}) {
+            v.events.clear();
+            v.shown_at_position_change.reset();
+            v.open(test_video(file));
+            EXPECT_EQ(v.shown_at_position_change, 0)
+                << file << " in round " << round << ": the picture at the open's report";
+        }
+    }
+}
 
 TEST(MpvVideo, TheLatestOpenWinsWhileOpeningAndWhileOpen) {
     VideoUnderTest v;
@@ -653,29 +668,28 @@ TEST(MpvVideo, AFileCutShortWhileOpenIsClosedWithASentenceThatSaysSo) {
     }
 }
 
-TEST(MpvVideo, LeftClickOnThePicturePlaysAndPausesEveryPressIsPassedOn) {
+void press(QWidget& widget, Qt::MouseButton button, QPoint at) {
+    QMouseEvent event(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+// The panel reports presses on the picture; what they do is the key map's affair.
+TEST(MpvVideo, PressesOnTheShownPictureAreReportedAndChangeNothingByThemselves) {
     VideoUnderTest v;
     std::vector<Qt::MouseButton> presses;
-    v.video.on_mouse_down = [&](Qt::MouseButton button, Qt::KeyboardModifiers, QPoint) {
-        presses.push_back(button);
-    };
+    QObject::connect(&v.video, &MpvVideo::picture_pressed,
+                     [&](Qt::MouseButton button) { presses.push_back(button); });
+    press(v.video, Qt::LeftButton, {100, 100}); // nothing open: black only
     v.open(test_video("intra.avi"));
     ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
-    auto press = [&](Qt::MouseButton button, QPoint at) {
-        QMouseEvent event(QEvent::MouseButtonPress, at, v.video.mapToGlobal(at), button, button,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(&v.video, &event);
-    };
-    press(Qt::LeftButton, {100, 100});
-    EXPECT_EQ(v.video.play_state(), PlayState::playing);
-    press(Qt::RightButton, {100, 100});
-    EXPECT_EQ(v.video.play_state(), PlayState::playing);
-    press(Qt::LeftButton, {100, 100});
+    press(v.video, Qt::LeftButton, {100, 100});
+    press(v.video, Qt::RightButton, {639, 399}); // the picture's last pixel
+    press(v.video, Qt::LeftButton, {640, 100});  // the black panel beside the picture
+    press(v.video, Qt::LeftButton, {900, 500});
+    run_for(200);
     EXPECT_NE(v.video.play_state(), PlayState::playing);
-    press(Qt::LeftButton, {900, 500}); // the black panel beside the picture
-    EXPECT_NE(v.video.play_state(), PlayState::playing);
-    EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton,
-                                                     Qt::LeftButton, Qt::LeftButton}));
+    EXPECT_EQ(presses, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::RightButton}));
 }
 
 // What an event handler throws ends in the component's own timer and mouse handlers, in the
@@ -697,15 +711,13 @@ TEST(MpvVideo, FailuresOfItsHandlersReachTheErrorReportAndTheTicksGoOn) {
         [&](double, double, std::uint32_t, std::uint32_t) { ++positions; },
         {},
     });
-    v.video.on_mouse_down = [](Qt::MouseButton, Qt::KeyboardModifiers, QPoint) {
-        throw std::runtime_error("press handler failed");
-    };
+    QObject::connect(&v.video, &MpvVideo::picture_pressed,
+                     [](Qt::MouseButton) { throw std::runtime_error("press handler failed"); });
     v.video.set_file_name(test_video("intra.avi"));
     v.video.open();
     ASSERT_TRUE(wait_until([&] { return opens == 1; }));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(900, 500), QPointF(900, 500),
-                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&v.video, &press);
+    ASSERT_TRUE(wait_until([&] { return v.shown() == 0; }));
+    press(v.video, Qt::RightButton, {100, 100});
     const int before = positions;
     v.video.seek_to_frame(100);
     EXPECT_TRUE(wait_until([&] { return positions > before; })); // the ticks go on

@@ -259,6 +259,20 @@ TEST_F(KeyMapTest, RightPressOpensTheMenuAndEveryPressParks) {
     EXPECT_EQ(commands.log, (Log{"show_options_menu", "park_focus"}));
 }
 
+// The picture reports its presses; a left one plays or pauses an open video, and parks
+// nothing by itself (the press's form_mouse_down does).
+TEST_F(KeyMapTest, ALeftPressOnThePictureTogglesPlayWhileAVideoIsOpen) {
+    map.picture_pressed(MouseButton::right);
+    map.picture_pressed(MouseButton::middle);
+    EXPECT_EQ(commands.log, Log{});
+    map.picture_pressed(MouseButton::left);
+    EXPECT_EQ(commands.log, (Log{"toggle_play_pause"}));
+    commands.log.clear();
+    commands.open = false;
+    map.picture_pressed(MouseButton::left);
+    EXPECT_EQ(commands.log, Log{});
+}
+
 TEST_F(KeyMapTest, ForgettingAHeldSpaceBarActsAsItsRelease) {
     settings.space_toggles_play = false;
     key_down(vk::space);

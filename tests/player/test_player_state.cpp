@@ -81,8 +81,6 @@ TEST(PlayerState, StatesPrintTheirNamesAndNumbers) {
         {::testing::PrintToString(PlayState::stopped), "stopped (0)"},
         {::testing::PrintToString(PlayState::paused), "paused (1)"},
         {::testing::PrintToString(PlayState::playing), "playing (2)"},
-        {::testing::PrintToString(ReadyState::uninitialized), "uninitialized (0)"},
-        {::testing::PrintToString(ReadyState::complete), "complete (4)"},
         {::testing::PrintToString(PlayState(3)), "play state (3)"},
         {::testing::PrintToString(NotesVisibilityMode::stay_showing), "stay showing (1)"},
         {::testing::PrintToString(NotesVisibilityMode::only_while_paused), "only while paused (2)"},

@@ -22,7 +22,6 @@ public:
     void script_position(std::uint32_t frame);
     void script_play_state(PlayState state);
     void script_open_state(OpenState state);
-    void script_ready_state(ReadyState state) { ready_state_ = state; }
     // The picture's size; the change is raised at the next tick, after the state changes.
     void script_picture_size(int width, int height) { pending_picture_size_ = {width, height}; }
     // One 50 ms tick: position change, open-state change, play-state change, picture size.
@@ -30,7 +29,6 @@ public:
 
     OpenState open_state() const override { return open_state_; }
     PlayState play_state() const override { return play_state_; }
-    ReadyState ready_state() const override { return ready_state_; }
     void set_file_name(const std::string& path) override { file_name_ = path; }
     std::string file_name() const override { return file_name_; }
     void open() override;
@@ -59,7 +57,6 @@ private:
     std::string file_name_;
     OpenState open_state_ = OpenState::closed;
     PlayState play_state_ = PlayState::stopped;
-    ReadyState ready_state_ = ReadyState::complete;
     std::uint32_t frame_count_ = 0;
     std::uint32_t current_frame_ = 0;
     std::uint32_t position_frame_ = 0;
