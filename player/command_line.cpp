@@ -47,9 +47,21 @@ CommandLine new_tutorial_line(const QStringList& paths) {
     return line;
 }
 
+// --choose-print-file FILE, the whole command line: the launcher's chooser of a print file.
+CommandLine print_file_chooser_line(const QStringList& arguments) {
+    if (arguments.size() != 2 || !QFileInfo(arguments.at(1)).isAbsolute())
+        return usage_error(QStringLiteral("--choose-print-file needs one absolute FILE"));
+    CommandLine line;
+    line.action = CommandLine::Action::choose_print_file;
+    line.print_file = arguments.at(1);
+    return line;
+}
+
 } // namespace
 
 CommandLine parse_command_line(const QStringList& arguments) {
+    if (!arguments.isEmpty() && arguments.front() == u"--choose-print-file")
+        return print_file_chooser_line(arguments);
     CommandLine line;
     QStringList paths;
     bool options_ended = false;
