@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -275,6 +276,15 @@ QString suggested_print_name(const HtmlViewer& viewer) {
     return (title.isEmpty() ? QStringLiteral("notes") : title) + QStringLiteral(".pdf");
 }
 
+// The X window of the viewer's window, for the chooser of another process to stand over;
+// empty elsewhere (Wayland has no such ids).
+QString window_id_of(const HtmlViewer& viewer) {
+    const QWidget* window = viewer.window();
+    if (QGuiApplication::platformName() != u"xcb" || !window || !window->isVisible())
+        return {};
+    return QString::number(window->winId());
+}
+
 // Where a print to a file goes: the printer's output file, chosen in the print dialog; for
 // the confined program, the place the user chooses now in the launcher's chooser, which the
 // print dialog could not show (nothing when the user cancelled).
@@ -283,7 +293,7 @@ std::optional<QString> print_destination(const HtmlViewer& viewer, const QPrinte
     if (!launcher)
         return printer.outputFileName();
     const PrintDestination chosen =
-        launcher->choose_print_destination(suggested_print_name(viewer));
+        launcher->choose_print_destination(suggested_print_name(viewer), window_id_of(viewer));
     switch (chosen.outcome) {
     case PrintDestination::Outcome::chosen:
         return chosen.path;

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -132,6 +133,12 @@ void send_text_reply(int socket, char kind, const QString& path = {}) {
     send(socket, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL);
 }
 
+// A native window id in decimal digits, as the chooser's command line takes it.
+bool is_window_number(const QString& text) {
+    return !text.isEmpty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 // The folder the chooser opens in first: the one of the last choice, else the user's
 // documents, else home.
 QString first_print_folder(const QString& last_folder) {
@@ -170,7 +177,7 @@ private:
         } else if (parsed->kind == open_request) {
             open(*parsed);
         } else if (parsed->kind == choose_request) {
-            choose(parsed->first);
+            choose(parsed->first, parsed->second);
         } else if (parsed->kind == print_request) {
             // Only to the destination the chooser gave, and once.
             const std::optional<QString> chosen = std::exchange(chosen_, std::nullopt);
@@ -197,7 +204,7 @@ private:
 
     // The program itself, outside the confinement, shows the chooser; its standard output
     // holds the choice.
-    void choose(const QString& suggested_name) {
+    void choose(const QString& suggested_name, const QString& parent_window) {
         chosen_.reset();
         notifier_.setEnabled(false);
         auto* chooser = new QProcess(&notifier_);
@@ -225,9 +232,12 @@ private:
                              chooser->deleteLater();
                              answer_choice(failed_reply);
                          });
-        chooser->start(rules_.program_file,
-                       {QStringLiteral("--choose-print-file"),
-                        print_file_suggestion(first_print_folder(last_folder_), suggested_name)});
+        QStringList arguments{
+            QStringLiteral("--choose-print-file"),
+            print_file_suggestion(first_print_folder(last_folder_), suggested_name)};
+        if (is_window_number(parent_window))
+            arguments << parent_window;
+        chooser->start(rules_.program_file, arguments);
     }
 
     void answer_choice(char kind, const QString& path = {}) {
@@ -413,11 +423,12 @@ bool Launcher::deliver_print(const QString& made, const QString& destination) {
     return receive_answer(true).value_or(false);
 }
 
-PrintDestination Launcher::choose_print_destination(const QString& suggested_name) {
+PrintDestination Launcher::choose_print_destination(const QString& suggested_name,
+                                                    const QString& parent_window) {
     std::size_t earlier = 0;
     {
         const std::lock_guard lock(asking_);
-        if (!send_request(choose_request, suggested_name, QString()))
+        if (!send_request(choose_request, suggested_name, parent_window))
             return {};
         // The answers to the openings sent before come first; the chooser's own after them.
         earlier = awaited_.size();

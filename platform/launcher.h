@@ -69,10 +69,12 @@ public:
               std::function<void(bool)> answer);
     // Asks the launcher to ask the user, in the desktop's file chooser shown outside the
     // confinement (see platform/print_file_chooser.h), where a print file goes; suggested_name
-    // is the name offered first. Waits for the answer in an event loop that holds back the
+    // is the name offered first, parent_window the native id of the window it stands over (in
+    // decimal; empty: none). Waits for the answer in an event loop that holds back the
     // user's input to this program's windows (they still paint). The launcher delivers the
     // next print only to the destination chosen here.
-    PrintDestination choose_print_destination(const QString& suggested_name);
+    PrintDestination choose_print_destination(const QString& suggested_name,
+                                              const QString& parent_window = {});
     // Asks the launcher to deliver a print file (see deliver_print_file) and waits for it
     // (after the answers to openings still on their way, which are passed on from the event
     // loop). The launcher refuses any destination but the one its chooser gave for this

@@ -24,6 +24,8 @@ struct CommandLine {
     // the program so, outside the confinement, to ask where a print file goes; it is no
     // option of the user's and --help does not name it.
     QString print_file;
+    // For choose_print_file: the X window the chooser stands over (decimal); empty: none.
+    QString parent_window;
     // For usage_error: what is wrong, without the program name in front.
     QString error;
 };
