@@ -316,7 +316,7 @@ void print_to_file(HtmlViewer& viewer, const QPrinter& printer, int first_page, 
     const std::optional<QString> chosen = print_destination(viewer, printer, launcher);
     if (!chosen)
         return; // cancelled: nothing printed, nothing to say
-    const QString destination = *chosen;
+    const QString& destination = *chosen;
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillon-print-XXXXXX"));
     if (!launcher && !scratch.isValid())
         throw UserError(write_failure(destination, scratch.errorString()));
