@@ -83,7 +83,18 @@ TEST_F(ProgramPrintToFile, ConfinedTheNotesPrintToAPdfFileTheUserChoseOutsideThe
                                     << program->log().toStdString();
     keys_to(chooser, {QStringLiteral("ctrl+a")});
     display().run("xdotool", {"type", "--window", chooser, destination});
-    keys_to(chooser, {QStringLiteral("Return")});
+    // The dialog's completer may still be showing names of the folder typed: a Return then
+    // only closes it, and the next one saves.
+    const auto chooser_gone = [&] {
+        return display()
+                   .run("xdotool", {"search", "--onlyvisible", "--name",
+                                    QStringLiteral("^Print to File \\(PDF\\)$")})
+                   .exit_code != 0;
+    };
+    for (int attempt = 0; attempt < 3 && !chooser_gone(); ++attempt) {
+        keys_to(chooser, {QStringLiteral("Return")});
+        wait_until(chooser_gone, 3s);
+    }
 
     EXPECT_TRUE(wait_until(
         [&] { return pdf_text(destination).contains("Text of note 00010_0, line 5."); }, 30s))
