@@ -7,12 +7,10 @@
 
 #include "platform/confinement.h"
 #include "support/program_driver.h"
-#include "support/test_temp.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quillon::testing {
@@ -23,11 +21,6 @@ protected:
     void SetUp() override {
         if (landlock_abi_version() < 1)
             GTEST_SKIP() << "this kernel has no Landlock: the program is not confined";
-        // The chooser (Qt's own file dialog, no desktop here) keeps its history in the
-        // settings of a home of the test's own.
-        ASSERT_TRUE(home_.isValid());
-        set_display_variable(QStringLiteral("HOME"), home_.path());
-        set_display_variable(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + "/.config");
     }
 
     // The id of the visible window whose name matches the pattern, once it shows; empty when
@@ -45,8 +38,6 @@ protected:
         for (const QString& key : keys)
             display().run("xdotool", {"key", "--window", window, key});
     }
-
-    QTemporaryDir home_{test_temp_template(QStringLiteral("print-home"))};
 };
 
 QString pdf_text(const QString& path) {
