@@ -16,6 +16,7 @@
 #include "platform/mpv_video.h"
 #include "platform/native_paths.h"
 #include "platform/playback_stats.h"
+#include "platform/print_file_chooser.h"
 #include "platform/tutorial_folder.h"
 #include "platform/video_probe.h"
 #include "player/command_line.h"
@@ -210,6 +211,17 @@ int run_new_tutorial(char* program_path, const quillon::CommandLine& command_lin
     return status;
 }
 
+// The launcher's chooser of where a print file goes, outside the confinement: it shows the
+// user's folders to choose from and writes nothing but the choice to standard output.
+int run_print_file_chooser(char* program_path, const QString& suggested,
+                           const QString& parent_window) {
+    int qt_argc = 1;
+    char* qt_argv[] = {program_path, nullptr};
+    quillon::QuillonApplication app(qt_argc, qt_argv);
+    set_application_facts();
+    return quillon::run_print_file_chooser(suggested, parent_window);
+}
+
 // Without libmpv the program says so in a box of its own (and ends with status 1), and tells
 // on stderr what the loader said.
 void show_not_installed(const QString& reason) {
@@ -292,6 +304,8 @@ int main(int argc, char** argv) {
     case quillon::CommandLine::Action::new_tutorial:
         // Made from the author's own recording, by the author's own ffmpeg: not confined.
         return run_new_tutorial(argv[0], command_line, held_folders);
+    case quillon::CommandLine::Action::choose_print_file:
+        return run_print_file_chooser(argv[0], command_line.print_file, command_line.parent_window);
     case quillon::CommandLine::Action::check:
     case quillon::CommandLine::Action::play:
         break;

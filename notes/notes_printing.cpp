@@ -4,12 +4,56 @@
 
 #include "notes/print_header.h"
 #include "platform/html_viewer.h"
+#include "platform/launcher.h"
 
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <memory>
 
 namespace quillon {
+
+namespace {
+
+// The print dialog of the confined program. It may write only into its private print folder,
+// so the dialog's own output file field, which the dialog tries out by opening the file for
+// writing, is left out: the PDF is made in the private folder, and the launcher asks where it
+// goes once the dialog is done (platform/html_printing.h).
+class ConfinedPrintDialog : public QPrintDialog {
+public:
+    ConfinedPrintDialog(QPrinter* printer, QWidget* parent, const QString& print_folder)
+        : QPrintDialog(printer, parent),
+          made_file_(print_folder + QStringLiteral("/print-to-file.pdf")) {}
+
+    // The dialog sets its fields up as it shows. The file field, hidden, then names a file of
+    // the private folder, which the dialog tries out (it makes and removes it) and gives the
+    // printer as its output file: a print to a file, which printing sends out through the
+    // launcher.
+    void setVisible(bool visible) override {
+        QPrintDialog::setVisible(visible);
+        if (!visible)
+            return;
+        for (const char* name : {"lOutput", "filename", "fileBrowser"}) {
+            if (QWidget* part = findChild<QWidget*>(QString::fromLatin1(name)))
+                part->hide();
+        }
+        if (auto* file_name = findChild<QLineEdit*>(QStringLiteral("filename")))
+            file_name->setText(made_file_);
+    }
+
+private:
+    QString made_file_;
+};
+
+std::unique_ptr<QPrintDialog> print_dialog(QPrinter& printer, QWidget* parent) {
+    if (const Launcher* launcher = Launcher::installed())
+        return std::make_unique<ConfinedPrintDialog>(&printer, parent,
+                                                     launcher->rules().print_folder);
+    return std::make_unique<QPrintDialog>(&printer, parent);
+}
+
+} // namespace
 
 HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_page_count,
                                  QStringList& header_lines) {
@@ -41,7 +85,8 @@ void print_notes_with_dialog(QWidget* parent, HtmlViewer& html_view, QPrinter& p
         html_view, printer, notes_page_header(html_view, print_page_count, header_lines));
     if (print_page_count < 1)
         return; // no page shown: there is nothing to offer
-    QPrintDialog dialog(&printer, parent);
+    const std::unique_ptr<QPrintDialog> shown = print_dialog(printer, parent);
+    QPrintDialog& dialog = *shown;
     // A range of pages or all of them; printing to a PDF file stays on offer, since many
     // desktops here have no printer at all.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);

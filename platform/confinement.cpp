@@ -83,8 +83,6 @@ std::uint64_t handled_file_system_rights(int abi) {
 std::uint64_t rights_of(PathAccess access) {
     constexpr std::uint64_t read = landlock::read_file | landlock::read_dir;
     switch (access) {
-    case PathAccess::list:
-        return landlock::read_dir;
     case PathAccess::read:
         return read;
     case PathAccess::read_execute:
@@ -214,8 +212,7 @@ ConfinementPlan plan_confinement(const ConfinementInputs& inputs) {
     builder.add("/dev/shm", PathAccess::read_write);
 
     const std::string home = inputs.environment("HOME");
-    // Names only, so that a file dialog (where to print to) can show the folders.
-    builder.add(home, PathAccess::list);
+    // Nothing of the home folder itself: where a print goes is chosen outside, by the launcher.
     for (const char* name : {".Xauthority", ".XCompose", ".Xresources", ".Xdefaults", ".fonts",
                              ".icons", ".themes", ".drirc", ".fonts.conf"})
         builder.add(home.empty() ? std::string() : home + "/" + name, PathAccess::read);

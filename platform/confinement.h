@@ -21,7 +21,6 @@ namespace quillon {
 // What a rule allows beneath its path. Rights a kind of file cannot have (listing a plain
 // file) are left out when the rule is made.
 enum class PathAccess {
-    list,         // the names in folders beneath (a file dialog can show them), no content
     read,         // read files and list folders
     read_execute, // read, and start the programs found there
     device,       // read and write devices, and their device-specific requests

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QSaveFile>
@@ -21,6 +22,7 @@
 #include <QTextTable>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace quillon {
@@ -268,14 +270,53 @@ void deliver_print(const QString& rendered, const QString& destination) {
         throw UserError(write_failure(destination, target.errorString()));
 }
 
+// The name the print file chooser offers: the page's title, else the notes' own name.
+QString suggested_print_name(const HtmlViewer& viewer) {
+    const QString title = viewer.document_title().simplified();
+    return (title.isEmpty() ? QStringLiteral("notes") : title) + QStringLiteral(".pdf");
+}
+
+// The X window of the viewer's window, for the chooser of another process to stand over;
+// empty elsewhere (Wayland has no such ids).
+QString window_id_of(const HtmlViewer& viewer) {
+    const QWidget* window = viewer.window();
+    if (QGuiApplication::platformName() != u"xcb" || !window || !window->isVisible())
+        return {};
+    return QString::number(window->winId());
+}
+
+// Where a print to a file goes: the printer's output file, chosen in the print dialog; for
+// the confined program, the place the user chooses now in the launcher's chooser, which the
+// print dialog could not show (nothing when the user cancelled).
+std::optional<QString> print_destination(const HtmlViewer& viewer, const QPrinter& printer,
+                                         Launcher* launcher) {
+    if (!launcher)
+        return printer.outputFileName();
+    const PrintDestination chosen =
+        launcher->choose_print_destination(suggested_print_name(viewer), window_id_of(viewer));
+    switch (chosen.outcome) {
+    case PrintDestination::Outcome::chosen:
+        return chosen.path;
+    case PrintDestination::Outcome::cancelled:
+        return std::nullopt;
+    case PrintDestination::Outcome::failed:
+        break;
+    }
+    throw UserError(QStringLiteral("The print could not be written to a file: the window for "
+                                   "choosing where it goes could not be shown"));
+}
+
 // A print to a file: drawn into a file of a folder of its own, checked to be whole, then
 // handed to the file the user chose.
 void print_to_file(HtmlViewer& viewer, const QPrinter& printer, int first_page, int last_page,
                    const HeaderCallback& header) {
     // A confined program may write only into its private print folder; the launcher hands
-    // the finished file to the place the user chose.
+    // the finished file to the place the user chose in its chooser.
     Launcher* const launcher = Launcher::installed();
-    const QString destination = printer.outputFileName();
+    const std::optional<QString> chosen = print_destination(viewer, printer, launcher);
+    if (!chosen)
+        return; // cancelled: nothing printed, nothing to say
+    const QString& destination = *chosen;
     const QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/quillon-print-XXXXXX"));
     if (!launcher && !scratch.isValid())
         throw UserError(write_failure(destination, scratch.errorString()));

@@ -9,25 +9,33 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace quillon {
 
 namespace {
 
 constexpr char open_request = 'o';
+constexpr char choose_request = 'c';
 constexpr char print_request = 'p';
 // A request holds two texts (a path or address and its parameters), each far below this.
 constexpr std::size_t max_request_bytes = 64 * 1024;
@@ -114,17 +122,48 @@ void send_reply(int socket, bool done) {
     send(socket, &reply, 1, MSG_NOSIGNAL);
 }
 
-// The launcher's life: answers requests until the program closes its end, then ends. One
-// request at a time: while the desktop openers of one run, the next waits in the socket.
-[[noreturn]] void serve(int socket, const LaunchRules& rules) {
-    int argc = 1;
-    char name[] = "quillon-video-launcher";
-    char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-    QSocketNotifier notifier(socket, QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&] {
+// The chooser's answer: a kind letter, then the chosen path.
+constexpr char chosen_reply = 'c';
+constexpr char cancelled_reply = 'n';
+constexpr char failed_reply = 'e';
+
+void send_text_reply(int socket, char kind, const QString& path = {}) {
+    QByteArray reply(1, kind);
+    reply += QFile::encodeName(path);
+    send(socket, reply.constData(), std::size_t(reply.size()), MSG_NOSIGNAL);
+}
+
+// A native window id in decimal digits, as the chooser's command line takes it.
+bool is_window_number(const QString& text) {
+    return !text.isEmpty() && text.size() <= 20 &&
+           std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The folder the chooser opens in first: the one of the last choice, else the user's
+// documents, else home.
+QString first_print_folder(const QString& last_folder) {
+    if (!last_folder.isEmpty() && QFileInfo(last_folder).isDir())
+        return last_folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+// The launcher's side: judges and carries out the program's requests, one at a time. While
+// a desktop opener or the print file chooser runs, the next request waits in the socket.
+class LauncherService {
+public:
+    LauncherService(int socket, const LaunchRules& rules)
+        : socket_(socket), rules_(rules), notifier_(socket, QSocketNotifier::Read) {
+        QObject::connect(&notifier_, &QSocketNotifier::activated, &notifier_,
+                         [this] { take_request(); });
+    }
+
+private:
+    void take_request() {
         QByteArray request(max_request_bytes + 1, Qt::Uninitialized);
-        const ssize_t received = recv(socket, request.data(), request.size(), MSG_TRUNC);
+        const ssize_t received = recv(socket_, request.data(), request.size(), MSG_TRUNC);
         if (received == 0 || (received < 0 && errno != EINTR)) {
             QCoreApplication::exit(0);
             return;
@@ -133,22 +172,103 @@ void send_reply(int socket, bool done) {
             return;
         request.truncate(std::size_t(received) > max_request_bytes ? 0 : received);
         const std::optional<Request> parsed = parse_request(request);
-        if (parsed && parsed->kind == open_request) {
-            const QString judged = judge_launch(rules, parsed->first, parsed->second);
-            if (!judged.isEmpty()) {
-                notifier.setEnabled(false);
-                shell_open_with_async(desktop_openers(), judged, parsed->second, &notifier,
-                                      [&](bool opened) {
-                                          send_reply(socket, opened);
-                                          notifier.setEnabled(true);
-                                      });
-                return;
-            }
+        if (!parsed) {
+            send_reply(socket_, false);
+        } else if (parsed->kind == open_request) {
+            open(*parsed);
+        } else if (parsed->kind == choose_request) {
+            choose(parsed->first, parsed->second);
+        } else if (parsed->kind == print_request) {
+            // Only to the destination the chooser gave, and once.
+            const std::optional<QString> chosen = std::exchange(chosen_, std::nullopt);
+            send_reply(socket_, chosen && *chosen == parsed->second &&
+                                    deliver_print_file(rules_, parsed->first, parsed->second));
+        } else {
+            send_reply(socket_, false);
         }
-        send_reply(socket, parsed && parsed->kind == print_request &&
-                               deliver_print_file(rules, parsed->first, parsed->second));
-    });
-    app.exec();
+    }
+
+    void open(const Request& request) {
+        const QString judged = judge_launch(rules_, request.first, request.second);
+        if (judged.isEmpty()) {
+            send_reply(socket_, false);
+            return;
+        }
+        notifier_.setEnabled(false);
+        shell_open_with_async(desktop_openers(), judged, request.second, &notifier_,
+                              [this](bool opened) {
+                                  send_reply(socket_, opened);
+                                  notifier_.setEnabled(true);
+                              });
+    }
+
+    // The program itself, outside the confinement, shows the chooser; its standard output
+    // holds the choice.
+    void choose(const QString& suggested_name, const QString& parent_window) {
+        chosen_.reset();
+        notifier_.setEnabled(false);
+        auto* chooser = new QProcess(&notifier_);
+        chooser->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        chooser->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(chooser, &QProcess::readyReadStandardOutput, chooser, [chooser] {
+            if (chooser->bytesAvailable() > qint64(max_request_bytes))
+                chooser->kill(); // no path is that long
+        });
+        QObject::connect(chooser, &QProcess::finished, chooser,
+                         [this, chooser](int status, QProcess::ExitStatus how) {
+                             const QByteArray output = chooser->readAllStandardOutput();
+                             chooser->deleteLater();
+                             if (how != QProcess::NormalExit || status > 1)
+                                 answer_choice(failed_reply);
+                             else if (status == 1)
+                                 answer_choice(cancelled_reply);
+                             else
+                                 answer_choice(chosen_reply, QFile::decodeName(output));
+                         });
+        QObject::connect(chooser, &QProcess::errorOccurred, chooser,
+                         [this, chooser](QProcess::ProcessError error) {
+                             if (error != QProcess::FailedToStart)
+                                 return; // a crash also ends in finished()
+                             chooser->deleteLater();
+                             answer_choice(failed_reply);
+                         });
+        QStringList arguments{
+            QStringLiteral("--choose-print-file"),
+            print_file_suggestion(first_print_folder(last_folder_), suggested_name)};
+        if (is_window_number(parent_window))
+            arguments << parent_window;
+        chooser->start(rules_.program_file, arguments);
+    }
+
+    void answer_choice(char kind, const QString& path = {}) {
+        if (kind == chosen_reply && (path.isEmpty() || !QFileInfo(path).isAbsolute() ||
+                                     std::size_t(path.size()) > max_request_bytes / 4))
+            kind = failed_reply;
+        if (kind == chosen_reply) {
+            chosen_ = path;
+            last_folder_ = QFileInfo(path).absolutePath();
+        }
+        send_text_reply(socket_, kind, kind == chosen_reply ? path : QString());
+        notifier_.setEnabled(true);
+    }
+
+    int socket_;
+    const LaunchRules& rules_;
+    QSocketNotifier notifier_;
+    std::optional<QString> chosen_; // where the next print may go, from the chooser alone
+    QString last_folder_;           // of the last choice: the chooser opens there next
+};
+
+// The launcher's life: answers requests until the program closes its end, then ends.
+[[noreturn]] void serve(int socket, const LaunchRules& rules) {
+    int argc = 1;
+    char name[] = "quillon-video-launcher";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    {
+        const LauncherService service(socket, rules);
+        app.exec();
+    }
     QDir(rules.print_folder).removeRecursively();
     // Openers still handing a target on go on by themselves: no destructors, no exit handlers.
     std::_Exit(0);
@@ -210,6 +330,22 @@ QString judge_launch(const LaunchRules& rules, const QString& target, const QStr
     return is_restart_of_program(rules, real, parameters) ? real : QString();
 }
 
+QString print_file_suggestion(const QString& folder, const QString& suggested_name) {
+    constexpr qsizetype longest_name = 120;
+    QString name;
+    for (const QChar c : suggested_name) {
+        if (name.size() == longest_name)
+            break;
+        name += c == u'/' ? u'_' : c.category() == QChar::Other_Control ? u' ' : c;
+    }
+    name = name.simplified();
+    if (name.isEmpty() || name.startsWith(u'.'))
+        name.prepend(QStringLiteral("notes"));
+    if (!name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        name += QStringLiteral(".pdf");
+    return QDir(folder).filePath(name);
+}
+
 bool deliver_print_file(const LaunchRules& rules, const QString& made, const QString& destination) {
     const QFileInfo made_info(made);
     if (rules.print_folder.isEmpty() || real_path(made_info.absolutePath()).isEmpty() ||
@@ -269,6 +405,8 @@ void Launcher::open(const QString& target, const QString& parameters, QObject* r
             const std::lock_guard lock(asking_);
             take_answers();
         });
+        // While the chooser is awaited, its wait takes the answers.
+        answers_->setEnabled(!choosing_);
     }
 }
 
@@ -285,6 +423,73 @@ bool Launcher::deliver_print(const QString& made, const QString& destination) {
     return receive_answer(true).value_or(false);
 }
 
+PrintDestination Launcher::choose_print_destination(const QString& suggested_name,
+                                                    const QString& parent_window) {
+    std::size_t earlier = 0;
+    {
+        const std::lock_guard lock(asking_);
+        if (!send_request(choose_request, suggested_name, parent_window))
+            return {};
+        // The answers to the openings sent before come first; the chooser's own after them.
+        earlier = awaited_.size();
+        choosing_ = true;
+        if (answers_)
+            answers_->setEnabled(false);
+    }
+    std::optional<QByteArray> reply;
+    while (!reply) {
+        wait_for_message();
+        const std::lock_guard lock(asking_);
+        if (earlier > 0) {
+            pass_on_earlier_answer();
+            --earlier;
+        } else {
+            reply = receive_message(true);
+        }
+    }
+    const std::lock_guard lock(asking_);
+    choosing_ = false;
+    if (answers_ && !reply->isEmpty())
+        answers_->setEnabled(true);
+    if (reply->isEmpty())
+        return {};
+    switch (reply->at(0)) {
+    case chosen_reply:
+        return {PrintDestination::Outcome::chosen, QFile::decodeName(reply->mid(1))};
+    case cancelled_reply:
+        return {PrintDestination::Outcome::cancelled, {}};
+    default:
+        return {};
+    }
+}
+
+// Waits until a message is there (or the launcher has gone): the program's windows paint and
+// its timers run meanwhile, but the user's input to them waits.
+void Launcher::wait_for_message() {
+    const auto ready = [this] {
+        pollfd watched{socket_, POLLIN, 0};
+        return poll(&watched, 1, 0) != 0;
+    };
+    if (ready())
+        return;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (ready())
+            loop.quit();
+    });
+    check.start(50);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void Launcher::pass_on_earlier_answer() {
+    const std::optional<bool> opened = receive_answer(true);
+    if (!awaited_.empty()) {
+        pass_on(std::move(awaited_.front()), opened.value_or(false));
+        awaited_.pop_front();
+    }
+}
+
 bool Launcher::send_request(char kind, const QString& first, const QString& second) {
     QByteArray request(1, kind);
     append_text(request, first);
@@ -295,19 +500,32 @@ bool Launcher::send_request(char kind, const QString& first, const QString& seco
            request.size();
 }
 
-// One answer of the launcher: true or false; nothing when none is there yet (not waiting).
-// A launcher that has gone answers false, and the answers are no longer watched for.
-std::optional<bool> Launcher::receive_answer(bool wait) {
-    char reply = 0;
+// One message of the launcher; nothing when none is there yet (not waiting). A launcher that
+// has gone gives an empty message, and its answers are no longer watched for.
+std::optional<QByteArray> Launcher::receive_message(bool wait) {
+    QByteArray message(max_request_bytes, Qt::Uninitialized);
     ssize_t got;
     do
-        got = recv(socket_, &reply, 1, wait ? 0 : MSG_DONTWAIT);
+        got = recv(socket_, message.data(), std::size_t(message.size()), wait ? 0 : MSG_DONTWAIT);
     while (got < 0 && errno == EINTR);
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return std::nullopt;
-    if (got != 1 && answers_)
-        answers_->setEnabled(false);
-    return got == 1 && reply == '1';
+    if (got <= 0) {
+        if (answers_)
+            answers_->setEnabled(false);
+        return QByteArray();
+    }
+    message.truncate(got);
+    return message;
+}
+
+// One answer of the launcher: true or false; nothing when none is there yet (not waiting).
+// A launcher that has gone answers false.
+std::optional<bool> Launcher::receive_answer(bool wait) {
+    const std::optional<QByteArray> message = receive_message(wait);
+    if (!message)
+        return std::nullopt;
+    return *message == "1";
 }
 
 // Passes on the answers that have come, oldest opening first; with the launcher gone, every

@@ -33,6 +33,19 @@ struct LaunchRules {
 // of a file, or the address; empty when refused.
 QString judge_launch(const LaunchRules& rules, const QString& target, const QString& parameters);
 
+// The name the print file chooser offers first: the program's suggestion (a file name, from
+// the confined side) made safe, in folder: no folder part, no control characters, at most
+// 120 characters, ending in ".pdf"; "notes.pdf" for a name with nothing left.
+QString print_file_suggestion(const QString& folder, const QString& suggested_name);
+
+// What the print file chooser answered: where the user chose to put the print, or that the
+// user cancelled, or that the chooser could not be shown.
+struct PrintDestination {
+    enum class Outcome { chosen, cancelled, failed };
+    Outcome outcome = Outcome::failed;
+    QString path; // chosen: the absolute path
+};
+
 // Copies a finished print file out of the private folder to the destination the user chose
 // and removes it there. The file must be a PDF or PostScript file made in the private folder;
 // the destination is a new file or a regular file (never a link), replaced whole. A failed
@@ -54,9 +67,18 @@ public:
     // come in the order the requests went.
     void open(const QString& target, const QString& parameters, QObject* receiver,
               std::function<void(bool)> answer);
+    // Asks the launcher to ask the user, in the desktop's file chooser shown outside the
+    // confinement (see platform/print_file_chooser.h), where a print file goes; suggested_name
+    // is the name offered first, parent_window the native id of the window it stands over (in
+    // decimal; empty: none). Waits for the answer in an event loop that holds back the
+    // user's input to this program's windows (they still paint). The launcher delivers the
+    // next print only to the destination chosen here.
+    PrintDestination choose_print_destination(const QString& suggested_name,
+                                              const QString& parent_window = {});
     // Asks the launcher to deliver a print file (see deliver_print_file) and waits for it
     // (after the answers to openings still on their way, which are passed on from the event
-    // loop).
+    // loop). The launcher refuses any destination but the one its chooser gave for this
+    // print, and each choice serves one delivery.
     bool deliver_print(const QString& made, const QString& destination);
     const LaunchRules& rules() const { return rules_; }
 
@@ -75,7 +97,10 @@ private:
 
     Launcher(int socket, const LaunchRules& rules);
     bool send_request(char kind, const QString& first, const QString& second);
+    std::optional<QByteArray> receive_message(bool wait);
     std::optional<bool> receive_answer(bool wait);
+    void pass_on_earlier_answer();
+    void wait_for_message();
     void take_answers();
     void pass_on(AwaitedAnswer awaited, bool opened);
 
@@ -83,6 +108,7 @@ private:
     LaunchRules rules_;
     std::mutex asking_;                 // one request sent at a time, answers taken in order
     std::deque<AwaitedAnswer> awaited_; // the openings sent, oldest first
+    bool choosing_ = false;             // waiting for the chooser: answers are taken by hand
     // Watches for answers; made at the first opening, in its thread, owned by the application.
     QPointer<QSocketNotifier> answers_;
 };

@@ -47,9 +47,31 @@ CommandLine new_tutorial_line(const QStringList& paths) {
     return line;
 }
 
+bool is_window_number(const QString& text) {
+    bool number = false;
+    text.toULongLong(&number);
+    return number && !text.startsWith(u'+');
+}
+
+// --choose-print-file FILE [WINDOW], the whole command line: the launcher's chooser of a print
+// file, over the window WINDOW.
+CommandLine print_file_chooser_line(const QStringList& arguments) {
+    if (arguments.size() < 2 || arguments.size() > 3 || !QFileInfo(arguments.at(1)).isAbsolute() ||
+        (arguments.size() == 3 && !is_window_number(arguments.at(2))))
+        return usage_error(
+            QStringLiteral("--choose-print-file needs one absolute FILE and may name a WINDOW"));
+    CommandLine line;
+    line.action = CommandLine::Action::choose_print_file;
+    line.print_file = arguments.at(1);
+    line.parent_window = arguments.value(2);
+    return line;
+}
+
 } // namespace
 
 CommandLine parse_command_line(const QStringList& arguments) {
+    if (!arguments.isEmpty() && arguments.front() == u"--choose-print-file")
+        return print_file_chooser_line(arguments);
     CommandLine line;
     QStringList paths;
     bool options_ended = false;

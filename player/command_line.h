@@ -11,7 +11,7 @@
 namespace quillon {
 
 struct CommandLine {
-    enum class Action { play, check, new_tutorial, help, version, usage_error };
+    enum class Action { play, check, new_tutorial, help, version, usage_error, choose_print_file };
     Action action = Action::play;
     // --author: the player with the tools for writing the notes.
     bool author = false;
@@ -20,6 +20,12 @@ struct CommandLine {
     // For new_tutorial: the folder to make (absolute, not looked up) and the recording.
     QString new_folder;
     QString recording;
+    // For choose_print_file: the file the chooser offers first (absolute). The launcher starts
+    // the program so, outside the confinement, to ask where a print file goes; it is no
+    // option of the user's and --help does not name it.
+    QString print_file;
+    // For choose_print_file: the X window the chooser stands over (decimal); empty: none.
+    QString parent_window;
     // For usage_error: what is wrong, without the program name in front.
     QString error;
 };

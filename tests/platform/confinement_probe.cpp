@@ -6,11 +6,17 @@
 //   confinement_probe FOLDER write PATH     "written" or "refused"
 //   confinement_probe FOLDER connect PORT   "connected" or "refused" (to 127.0.0.1)
 //   confinement_probe FOLDER open TARGET    "opened" or "refused" (through the launcher)
-//   confinement_probe FOLDER print PATH     "delivered" or "refused": a PDF made in the
-//                                           private folder, written to PATH by the launcher
+//   confinement_probe FOLDER print PATH     the launcher's chooser asked where the print goes,
+//                                           then a PDF made in the private folder handed to
+//                                           PATH twice: "delivered once", "delivered twice",
+//                                           "refused", "cancelled" or "no chooser"
+//   confinement_probe FOLDER deliver PATH   the same without asking: "delivered" or "refused"
 //   confinement_probe FOLDER play FILE      "video WxH" or "no video" (libmpv, no rules of
 //                                           the program's own: only the kernel's)
 // The first line says what the confinement came to: "confined", "files only" or "not confined".
+//
+// The launcher's chooser is the program itself started with --choose-print-file FILE: here it
+// answers the path in QUILLON_PROBE_CHOICE, or cancels where that is not set.
 
 #include "platform/confinement.h"
 #include "platform/launcher.h"
@@ -23,8 +29,10 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <string>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -97,21 +105,49 @@ std::string play(const char* file) {
 
 // What printing to a file does when confined: the PDF is made in the private folder, and the
 // launcher writes it where the user chose.
+bool deliver_to(quillon::Launcher& launcher, const char* destination) {
+    const QString made = launcher.rules().print_folder + QStringLiteral("/print.pdf");
+    QFile file(made);
+    if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4 probe\n") < 0)
+        return false;
+    file.close();
+    return launcher.deliver_print(made, QFile::decodeName(destination));
+}
+
 const char* print_to(const char* destination) {
     quillon::Launcher* launcher = quillon::Launcher::installed();
     if (!launcher)
         return "refused";
-    const QString made = launcher->rules().print_folder + QStringLiteral("/print.pdf");
-    QFile file(made);
-    if (!file.open(QIODevice::WriteOnly) || file.write("%PDF-1.4 probe\n") < 0)
+    const quillon::PrintDestination chosen =
+        launcher->choose_print_destination(QStringLiteral("notes.pdf"));
+    if (chosen.outcome == quillon::PrintDestination::Outcome::cancelled)
+        return "cancelled";
+    if (chosen.outcome == quillon::PrintDestination::Outcome::failed)
+        return "no chooser";
+    if (!deliver_to(*launcher, destination))
         return "refused";
-    file.close();
-    return launcher->deliver_print(made, QFile::decodeName(destination)) ? "delivered" : "refused";
+    return deliver_to(*launcher, destination) ? "delivered twice" : "delivered once";
+}
+
+const char* deliver_unasked(const char* destination) {
+    quillon::Launcher* launcher = quillon::Launcher::installed();
+    return launcher && deliver_to(*launcher, destination) ? "delivered" : "refused";
+}
+
+// The chooser's part, started by the launcher.
+int answer_as_chooser() {
+    const char* choice = std::getenv("QUILLON_PROBE_CHOICE");
+    if (!choice)
+        return 1;
+    std::fputs(choice, stdout);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--choose-print-file")
+        return answer_as_chooser();
     if (argc != 4)
         return 2;
     const QString folder = QFile::decodeName(argv[1]);
@@ -134,6 +170,8 @@ int main(int argc, char** argv) {
         result = quillon::shell_open(QFile::decodeName(argument), QString()) ? "opened" : "refused";
     else if (action == "print")
         result = print_to(argument);
+    else if (action == "deliver")
+        result = deliver_unasked(argument);
     else if (action == "play")
         result = play(argument);
     else

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
@@ -57,7 +58,7 @@ TEST(ConfinementPlan, ReadsTheTutorialTheSystemAndTheSettingsButNotTheHome) {
         {"/home/u/.config/fontconfig", PathAccess::read},
         {"/home/u/.local/share/fonts", PathAccess::read},
         {"/home/u/.cache/fontconfig", PathAccess::read},
-        {"/home/u", PathAccess::list}, // folder names for the print dialog, no content
+        {"/home/u", std::nullopt}, // not even the names: print files are placed from outside
         {"/home/u/.config", std::nullopt},
         {"/home/u/.ssh", std::nullopt},
         {"/home/u/tutorials", std::nullopt},
@@ -127,8 +128,15 @@ protected:
         ASSERT_TRUE(testing::write_file(outside + "secret.txt", "secret"));
     }
 
-    ProbeResult probe(const QString& action, const QString& argument) const {
+    // chooser_answer: what the launcher's chooser answers (nothing: the user cancels).
+    ProbeResult probe(const QString& action, const QString& argument,
+                      const std::optional<QString>& chooser_answer = std::nullopt) const {
         QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QUILLON_PROBE_CHOICE"));
+        if (chooser_answer)
+            environment.insert(QStringLiteral("QUILLON_PROBE_CHOICE"), *chooser_answer);
+        process.setProcessEnvironment(environment);
         process.start(QStringLiteral(QUILLON_CONFINEMENT_PROBE), {folder, action, argument});
         const bool ended = process.waitForFinished(60000);
         EXPECT_TRUE(ended) << action.toStdString();
@@ -179,12 +187,59 @@ TEST_F(ConfinedProgram, TheLauncherOpensWhatTheFolderRulesAllowAndNothingElse) {
     EXPECT_TRUE(desktop.calls_after_settling().isEmpty());
 }
 
-TEST_F(ConfinedProgram, PrintFilesReachTheChosenPlaceThroughTheLauncherOnly) {
+// A print reaches a place outside only through the launcher, and only the place its own
+// chooser gave, once: never one the confined side names by itself.
+TEST_F(ConfinedProgram, PrintFilesGoOnlyWhereTheLaunchersChooserSaid) {
     EXPECT_EQ(probe("write", outside + "notes.pdf").result, "refused");
-    EXPECT_EQ(probe("print", outside + "notes.pdf").result, "delivered");
+    EXPECT_EQ(probe("print", outside + "notes.pdf", outside + "notes.pdf").result,
+              "delivered once");
     QFile printed(outside + "notes.pdf");
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_EQ(printed.readAll(), "%PDF-1.4 probe\n");
+
+    EXPECT_EQ(probe("print", outside + "other.pdf", outside + "chosen.pdf").result, "refused");
+    EXPECT_EQ(probe("deliver", outside + "unasked.pdf").result, "refused");
+    EXPECT_EQ(probe("print", outside + "cancelled.pdf").result, "cancelled");
+    EXPECT_EQ(probe("print", outside + "relative.pdf", "relative.pdf").result, "no chooser");
+    for (const char* name : {"other.pdf", "chosen.pdf", "unasked.pdf", "cancelled.pdf"})
+        EXPECT_FALSE(QFile::exists(outside + name)) << name;
+}
+
+// The program itself starts through the launcher only to play its own tutorial folder: never
+// in another mode (the chooser of print files), whatever the confined side asks.
+TEST(JudgeLaunch, TheProgramItselfStartsOnlyOnItsTutorialFolder) {
+    QTemporaryDir root(testing::test_temp_template(QStringLiteral("judge")));
+    ASSERT_TRUE(root.isValid());
+    const QString base = root.path() + u'/';
+    ASSERT_TRUE(QDir().mkpath(base + "tutorial") && QDir().mkpath(base + "other"));
+    ASSERT_TRUE(testing::write_file(base + "quillon-video", "program"));
+    const LaunchRules rules{base + "tutorial/", base + "quillon-video", base + "private"};
+    const std::pair<QString, bool> cases[] = {
+        {"-- " + base + "tutorial/", true},
+        {"-- " + base + "other/", false},
+        {"--choose-print-file " + base + "other/x.pdf", false},
+        {"--choose-print-file " + base + "tutorial/x.pdf", false},
+        {"", false},
+    };
+    for (const auto& [parameters, allowed] : cases)
+        EXPECT_EQ(!judge_launch(rules, base + "quillon-video", parameters).isEmpty(), allowed)
+            << parameters.toStdString();
+}
+
+TEST(PrintFileSuggestion, IsAPdfNameInTheFolderWhateverTheProgramSuggests) {
+    const std::pair<QString, QString> cases[] = {
+        {"Spreadsheets, part 1.pdf", "/docs/Spreadsheets, part 1.pdf"},
+        {"Spreadsheets", "/docs/Spreadsheets.pdf"},
+        {"../../etc/passwd", "/docs/notes.._.._etc_passwd.pdf"},
+        {"two\nlines", "/docs/two lines.pdf"},
+        {"/abs/name.PDF", "/docs/_abs_name.PDF"},
+        {"", "/docs/notes.pdf"},
+        {" \n ", "/docs/notes.pdf"},
+        {".hidden", "/docs/notes.hidden.pdf"},
+        {QString(300, u'x'), "/docs/" + QString(120, u'x') + ".pdf"},
+    };
+    for (const auto& [suggested, expected] : cases)
+        EXPECT_EQ(print_file_suggestion("/docs", suggested), expected) << suggested.toStdString();
 }
 
 // The launcher's rules for print files, without the kernel.

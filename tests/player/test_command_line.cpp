@@ -53,6 +53,25 @@ TEST(CommandLine, ActionsAndUsageErrors) {
          Action::usage_error,
          {},
          "--check and --new go one at a time"},
+        // The launcher's chooser of a print file: the whole command line, or nothing.
+        {{"--choose-print-file", "/tmp/notes.pdf"}, Action::choose_print_file, {}, {}},
+        {{"--choose-print-file", "/tmp/notes.pdf", "4194310"}, Action::choose_print_file, {}, {}},
+        {{"--choose-print-file", "notes.pdf"},
+         Action::usage_error,
+         {},
+         "--choose-print-file needs one absolute FILE and may name a WINDOW"},
+        {{"--choose-print-file", "/tmp/a.pdf", folder},
+         Action::usage_error,
+         {},
+         "--choose-print-file needs one absolute FILE and may name a WINDOW"},
+        {{"--choose-print-file", "/tmp/a.pdf", "12", "13"},
+         Action::usage_error,
+         {},
+         "--choose-print-file needs one absolute FILE and may name a WINDOW"},
+        {{folder, "--choose-print-file", "/tmp/a.pdf"},
+         Action::usage_error,
+         {},
+         "unrecognized option '--choose-print-file'"},
     };
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.arguments);

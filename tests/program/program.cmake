@@ -8,7 +8,7 @@
 foreach(program_test program_program_start program_program_keys program_program_picture
     program_program_geometry
     program_program_no_codec program_with_window_manager program_program_folder_names
-    program_program_confinement
+    program_program_confinement program_print_to_file
     program_hostile_video)
     if(TEST ${program_test})
         set_tests_properties(${program_test} PROPERTIES
