@@ -315,9 +315,23 @@ void HtmlViewer::lay_out_down_to(int y) const {
     emit layout->documentSizeChanged(QSizeF(document()->textWidth(), y));
 }
 
-// The block laid out, with a view's height of the page below it.
+// The block laid out, with a view's height of the page below it. Asked for a block, Qt goes
+// on in steps as long as its last one, and each step costs time for every table and picture
+// of the whole page: the layout is first taken down by height, where each step is twice as
+// long as the one before.
 QRectF HtmlViewer::lay_out_block(const QTextBlock& block) const {
-    const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
+    const QTextDocument& doc = *document();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (int last = last_laid_out_block(doc); block.isVisible() && last < block.blockNumber();) {
+        const qreal bottom =
+            last < 0 ? 0.0 : layout->blockBoundingRect(doc.findBlockByNumber(last)).bottom();
+        layout->hitTest(QPointF(0, bottom + 1), Qt::FuzzyHit);
+        const int now = last_laid_out_block(doc);
+        if (now <= last)
+            break;
+        last = now;
+    }
+    const QRectF rect = layout->blockBoundingRect(block);
     lay_out_down_to(qRound(rect.top()) + std::max(1, viewport()->height()) * 2);
     return rect;
 }
