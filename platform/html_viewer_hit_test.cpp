@@ -15,8 +15,16 @@ namespace {
 // height are among this many on either side of where a binary search by the tops ends.
 constexpr int nearby_blocks = 64;
 
-bool is_laid_out(const QTextBlock& block) {
+bool has_lines(const QTextBlock& block) {
     return block.layout() != nullptr && block.layout()->lineCount() > 0;
+}
+
+// Whether the layout has come as far as the block. A hidden block is never laid out: the
+// next block shown tells.
+bool is_laid_out(QTextBlock block) {
+    while (block.isValid() && !block.isVisible())
+        block = block.next();
+    return block.isValid() && has_lines(block);
 }
 
 // The number of the first block, among blocks 0 to last, whose top is below y.
@@ -81,7 +89,7 @@ bool layout_complete(const QTextDocument& document) {
     QTextBlock block = document.lastBlock();
     while (block.isValid() && !block.isVisible())
         block = block.previous();
-    return !block.isValid() || is_laid_out(block);
+    return !block.isValid() || has_lines(block);
 }
 
 QTextBlock laid_out_block_at(const QTextDocument& document, qreal y) {
