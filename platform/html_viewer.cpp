@@ -532,7 +532,7 @@ QString HtmlViewer::link_under(const QPoint& viewport_point) const {
         return {};
     const QPointF point(viewport_point.x() + horizontalScrollBar()->value(),
                         viewport_point.y() + verticalScrollBar()->value());
-    return link_at(*document(), point);
+    return link_at(*document(), point, !laying_out_);
 }
 
 void HtmlViewer::mousePressEvent(QMouseEvent* event) {
@@ -609,13 +609,23 @@ void HtmlViewer::resizeEvent(QResizeEvent* event) {
                           event->oldSize().width() != event->size().width();
     if (!relayout) {
         QTextBrowser::resizeEvent(event);
+        note_relayout();
         return;
     }
     const ReadingPosition position = reading_position();
     keeping_position_ = true;
     QTextBrowser::resizeEvent(event);
+    note_relayout();
     set_reading_position(position);
     keeping_position_ = false;
+}
+
+// A new width starts a new layout of the whole page, which Qt goes on with in the background.
+void HtmlViewer::note_relayout() {
+    if (!page_)
+        return;
+    laying_out_ = true;
+    note_layout_progress();
 }
 
 void HtmlViewer::focusInEvent(QFocusEvent* event) {

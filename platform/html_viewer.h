@@ -121,6 +121,7 @@ private:
     void ensure_geometry();
     void start_background_layout();
     void note_layout_progress();
+    void note_relayout();
     void update_pointer_shape();
     void lay_out_down_to(int y) const;
     QRectF lay_out_block(const QTextBlock& block) const;

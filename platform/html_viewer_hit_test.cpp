@@ -117,8 +117,8 @@ QTextBlock laid_out_block_at(const QTextDocument& document, qreal y) {
     return nearest_below;
 }
 
-QString link_at(const QTextDocument& document, const QPointF& point) {
-    const int last = last_laid_out_block(document);
+QString link_at(const QTextDocument& document, const QPointF& point, bool layout_is_complete) {
+    const int last = layout_is_complete ? document.blockCount() - 1 : last_laid_out_block(document);
     if (last < 0)
         return {};
     const QAbstractTextDocumentLayout* layout = document.documentLayout();

@@ -27,7 +27,9 @@ bool layout_complete(const QTextDocument& document);
 QTextBlock laid_out_block_at(const QTextDocument& document, qreal y);
 
 // The link text (HREF) of the character at the point (document coordinates), when the point
-// is on a character of a link's text on a laid-out line; empty otherwise.
-QString link_at(const QTextDocument& document, const QPointF& point);
+// is on a character of a link's text on a laid-out line; empty otherwise. The caller that
+// knows the layout to be complete says so, and spares the search for its end.
+QString link_at(const QTextDocument& document, const QPointF& point,
+                bool layout_is_complete = false);
 
 } // namespace quillon

@@ -136,7 +136,8 @@ TEST_F(LargePageTest, AnswersAKeyWhileThePageIsLaidOut) {
 }
 
 // A note far down the page is at the top of the view at once, and stays there while the
-// layout goes on below it; so does the note at the top through a text-size change.
+// layout goes on below it; so does the note at the top through a text-size change and a
+// change of the view's width.
 TEST_F(LargePageTest, FarNotesLandAtTheTopDuringTheBackgroundLayout) {
     const QString path = write_page(large_page_notes);
     viewer_.load_file(path);
@@ -156,6 +157,16 @@ TEST_F(LargePageTest, FarNotesLandAtTheTopDuringTheBackgroundLayout) {
     viewer_.load_file(path);
     EXPECT_TRUE(viewer_.laying_out());
     viewer_.set_reading_position(position);
+    EXPECT_EQ(top_text().left(9), "Step 6000");
+    finish_layout();
+    EXPECT_EQ(top_text().left(9), "Step 6000");
+
+    viewer_.show(); // a hidden widget gets no resize events; the first show goes to the cursor
+    QCoreApplication::processEvents();
+    viewer_.scroll_to_anchor("n6000");
+    viewer_.resize(320, 300); // a new width: laid out anew, the note kept at the top
+    EXPECT_TRUE(viewer_.laying_out());
+    EXPECT_EQ(viewer_.viewport()->cursor().shape(), Qt::BusyCursor);
     EXPECT_EQ(top_text().left(9), "Step 6000");
     finish_layout();
     EXPECT_EQ(top_text().left(9), "Step 6000");
