@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/html_decoding.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QStringConverter>
 #include <QStringDecoder>
@@ -67,9 +68,15 @@ private:
     static bool is_space_or_slash(char c) { return is_space(c) || c == '/'; }
     static bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
-    bool starts_with(const char* s) const { return b_.mid(pos_, qstrlen(s)) == s; }
-    bool starts_with_ci(const char* s) const {
-        return b_.mid(pos_, qstrlen(s)).toLower() == QByteArray(s);
+    // Compared in place: the scan looks at every byte of a page of many megabytes.
+    bool starts_with(const char* s) const {
+        return QByteArrayView(b_).sliced(pos_).startsWith(QByteArrayView(s));
+    }
+    bool starts_with_ci(const char* s) const { // s in lower case
+        for (qsizetype i = 0; s[i] != '\0'; ++i)
+            if (lower(at(pos_ + i)) != s[i])
+                return false;
+        return true;
     }
 
     void skip_comment() {

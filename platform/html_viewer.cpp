@@ -8,6 +8,7 @@
 #include "platform/html_anchor_markers.h"
 #include "platform/html_anchor_scan.h"
 #include "platform/html_decoding.h"
+#include "platform/html_viewer_hit_test.h"
 #include "platform/layout_resolution.h"
 #include "platform/messages.h"
 #include "platform/page_pictures.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -28,6 +30,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <vector>
 
@@ -36,10 +39,9 @@ namespace {
 
 int process_pixels_per_inch = 108;
 
-// Qt's layout steps: the first covers about this height; each step asked for by a point
-// below the part laid out is twice as long as the one before.
-constexpr int first_layout_step_height = 2000;
-constexpr int layout_step_doublings = 4;
+// The time a new layout may take before the view answers again; the rest of the page is
+// laid out in the background.
+constexpr qint64 layout_at_once_ms = 60;
 
 // Page margins of the viewer, in page pixels.
 constexpr int side_margin = 10;
@@ -240,19 +242,26 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
         setDocument(&doc);
     }
     page_ = std::move(page); // the old page goes only now that the view has let go of it
+    connect(doc.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { note_layout_progress(); });
     update_link_colours();
-    ensure_layout();
+    start_background_layout();
 }
 
+// The formats change while the layout rests (a page without a page size is not laid out),
+// then the whole page is laid out anew as Qt lays out a new page: the part in view first,
+// the rest in the background.
 void HtmlViewer::lay_out_again() {
     auto device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
     QTextDocument& doc = *page_->document;
+    const QSizeF page_size = doc.pageSize();
+    doc.setPageSize(QSizeF());
     doc.documentLayout()->setPaintDevice(device.get());
     apply_layout_resolution(doc, *device, default_font_family());
     page_->device = std::move(device);
     setExtraSelections({});
-    doc.markContentsDirty(0, doc.characterCount());
-    ensure_layout();
+    doc.setPageSize(page_size);
+    start_background_layout();
 }
 
 // A viewer that was never shown still has its resize pending: handle it now, so the page
@@ -265,20 +274,66 @@ void HtmlViewer::ensure_geometry() {
     setAttribute(Qt::WA_PendingResizeEvent, false);
 }
 
-// Completes the layout and brings the scroll range up to date at once (Qt reports a new
-// document size from a zero timer).
-// Qt lays a page out in steps, and each step costs time for every table and picture of the
-// whole page besides its own share of the text. Asked for the document's size, Qt finishes in
-// steps of a screen or two, many thousands on a long page with many tables. Asked for points
-// further and further down, it makes each step twice as long as the one before: a few of
-// those first, and the page is finished in steps of some ten thousand characters.
-void HtmlViewer::ensure_layout() {
+// Qt lays a page out in steps from the event loop, each twice as long as the one before up
+// to some ten thousand lines, and the view keeps answering between them. The part in view is
+// laid out at once; until the rest is done, the pointer shows that the page is still busy.
+// A page that takes little time is laid out whole at once.
+void HtmlViewer::start_background_layout() {
     ensure_geometry();
+    laying_out_ = true;
+    QElapsedTimer spent;
+    spent.start();
+    int y = verticalScrollBar()->value() + std::max(1, viewport()->height()) * 2;
+    lay_out_down_to(y);
+    while (!layout_complete(*document()) && spent.elapsed() < layout_at_once_ms) {
+        y = y > INT_MAX / 2 ? INT_MAX : y * 2;
+        lay_out_down_to(y);
+    }
+    note_layout_progress();
+}
+
+void HtmlViewer::note_layout_progress() {
+    if (laying_out_ && page_ && layout_complete(*document()))
+        laying_out_ = false;
+    update_pointer_shape();
+}
+
+void HtmlViewer::update_pointer_shape() {
+    if (!covered_link_.isEmpty())
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else if (laying_out_)
+        viewport()->setCursor(Qt::BusyCursor);
+    else
+        viewport()->setCursor(Qt::IBeamCursor);
+}
+
+// Lays the page out down to the height y (document coordinates) and no further than the
+// layout step that reaches it, then brings the scroll range up to what is laid out.
+void HtmlViewer::lay_out_down_to(int y) const {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (int doubling = 1; doubling <= layout_step_doublings; ++doubling)
-        layout->hitTest(QPointF(0, first_layout_step_height << doubling), Qt::FuzzyHit);
-    layout->blockBoundingRect(document()->lastBlock());
-    emit layout->documentSizeChanged(layout->documentSize());
+    layout->hitTest(QPointF(0, y), Qt::FuzzyHit);
+    emit layout->documentSizeChanged(QSizeF(document()->textWidth(), y));
+}
+
+// The block laid out, with a view's height of the page below it. Asked for a block, Qt goes
+// on in steps as long as its last one, and each step costs time for every table and picture
+// of the whole page: the layout is first taken down by height, where each step is twice as
+// long as the one before.
+QRectF HtmlViewer::lay_out_block(const QTextBlock& block) const {
+    const QTextDocument& doc = *document();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    for (int last = last_laid_out_block(doc); block.isVisible() && last < block.blockNumber();) {
+        const qreal bottom =
+            last < 0 ? 0.0 : layout->blockBoundingRect(doc.findBlockByNumber(last)).bottom();
+        layout->hitTest(QPointF(0, bottom + 1), Qt::FuzzyHit);
+        const int now = last_laid_out_block(doc);
+        if (now <= last)
+            break;
+        last = now;
+    }
+    const QRectF rect = layout->blockBoundingRect(block);
+    lay_out_down_to(qRound(rect.top()) + std::max(1, viewport()->height()) * 2);
+    return rect;
 }
 
 QString HtmlViewer::anchor_names() const {
@@ -289,11 +344,12 @@ int HtmlViewer::anchor_y(int position) const {
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid())
         return 0;
-    const QRectF block_rect = document()->documentLayout()->blockBoundingRect(block);
+    const QRectF block_rect = lay_out_block(block);
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
     return qRound(block_rect.top() + (line.isValid() ? line.y() : 0.0));
 }
 
+// A note further down than the layout has come waits for the layout down to it only.
 bool HtmlViewer::scroll_to_anchor(const QString& name) {
     const QString wanted = name.startsWith(u'#') ? name.mid(1) : name;
     if (!page_ || wanted.isEmpty())
@@ -301,7 +357,7 @@ bool HtmlViewer::scroll_to_anchor(const QString& name) {
     const auto found = page_->anchors.constFind(anchor_key(wanted));
     if (found == page_->anchors.cend())
         return false;
-    ensure_layout();
+    ensure_geometry();
     verticalScrollBar()->setValue(anchor_y(*found));
     horizontalScrollBar()->setValue(0);
     return true;
@@ -311,23 +367,8 @@ bool HtmlViewer::scroll_to_anchor(const QString& name) {
 // view's top line, wherever it sits (a paragraph, a list item, a table cell, a nested
 // frame). When the top falls between boxes (a margin, cell padding), the next block below.
 QTextBlock HtmlViewer::block_at(int y) const {
-    const QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    // Blocks further down than this cannot hold y: only cells of one table row share a top.
-    const int far_below = y + std::max(1, viewport()->height()) * 2;
-    QTextBlock below;
-    qreal below_top = 0;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.top() <= y && y < rect.bottom())
-            return block;
-        if (rect.top() > y && (!below.isValid() || rect.top() < below_top)) {
-            below = block;
-            below_top = rect.top();
-        }
-        if (rect.top() > far_below)
-            break;
-    }
-    return below;
+    lay_out_down_to(y + std::max(1, viewport()->height()));
+    return laid_out_block_at(*document(), y);
 }
 
 ReadingPosition HtmlViewer::reading_position() const {
@@ -349,8 +390,8 @@ void HtmlViewer::set_reading_position(const ReadingPosition& position) {
     const QTextBlock block = document()->findBlockByNumber(position.block);
     if (!block.isValid())
         return;
-    ensure_layout();
-    const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
+    ensure_geometry();
+    const QRectF rect = lay_out_block(block);
     const int offset = std::min(position.offset, std::max(0, qRound(rect.height()) - 1));
     verticalScrollBar()->setValue(qRound(rect.top()) + offset);
 }
@@ -360,7 +401,8 @@ int HtmlViewer::scroll_offset() const {
 }
 
 void HtmlViewer::set_scroll_offset(int offset) {
-    ensure_layout();
+    ensure_geometry();
+    lay_out_down_to(offset + std::max(1, viewport()->height()) * 2);
     const int limited = std::clamp(offset, 0, std::max(0, verticalScrollBar()->maximum()));
     if (limited != verticalScrollBar()->value())
         verticalScrollBar()->setValue(limited);
@@ -442,6 +484,7 @@ void HtmlViewer::set_covered_link(const QString& link) {
         return;
     covered_link_ = link;
     update_link_colours();
+    update_pointer_shape();
     if (on_hot_spot_covered)
         on_hot_spot_covered(link);
 }
@@ -476,16 +519,27 @@ void HtmlViewer::update_link_colours() {
     setExtraSelections(selections);
 }
 
+// A move without a button only changes the link under the pointer: Qt's own handling would
+// look for it with a hit test that walks the rest of the page.
 void HtmlViewer::mouseMoveEvent(QMouseEvent* event) {
-    QTextBrowser::mouseMoveEvent(event);
-    report_errors([&] { set_covered_link(anchorAt(event->position().toPoint())); });
+    if (event->buttons() != Qt::NoButton)
+        QTextBrowser::mouseMoveEvent(event);
+    report_errors([&] { set_covered_link(link_under(event->position().toPoint())); });
+}
+
+QString HtmlViewer::link_under(const QPoint& viewport_point) const {
+    if (!page_)
+        return {};
+    const QPointF point(viewport_point.x() + horizontalScrollBar()->value(),
+                        viewport_point.y() + verticalScrollBar()->value());
+    return link_at(*document(), point, !laying_out_);
 }
 
 void HtmlViewer::mousePressEvent(QMouseEvent* event) {
     report_errors([&] {
         pressed_link_.clear();
         if (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier)) {
-            pressed_link_ = anchorAt(event->position().toPoint());
+            pressed_link_ = link_under(event->position().toPoint());
             press_position_ = event->position().toPoint();
         }
     });
@@ -497,7 +551,7 @@ void HtmlViewer::mousePressEvent(QMouseEvent* event) {
 // any other (a second tap, often on the next link after the first one moved the page), not
 // the selection of a word.
 void HtmlViewer::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || anchorAt(event->position().toPoint()).isEmpty()) {
+    if (event->button() != Qt::LeftButton || link_under(event->position().toPoint()).isEmpty()) {
         pressed_link_.clear();
         QTextBrowser::mouseDoubleClickEvent(event);
         return;
@@ -535,7 +589,7 @@ void HtmlViewer::click_link(const QMouseEvent* event, bool selected_by_drag) {
     const QPoint position = event->position().toPoint();
     const bool dragged = selected_by_drag || (position - press_position_).manhattanLength() >=
                                                  QApplication::startDragDistance();
-    if (dragged || anchorAt(position) != link)
+    if (dragged || link_under(position) != link)
         return;
     visited_links_.insert(link);
     update_link_colours();
@@ -555,13 +609,23 @@ void HtmlViewer::resizeEvent(QResizeEvent* event) {
                           event->oldSize().width() != event->size().width();
     if (!relayout) {
         QTextBrowser::resizeEvent(event);
+        note_relayout();
         return;
     }
     const ReadingPosition position = reading_position();
     keeping_position_ = true;
     QTextBrowser::resizeEvent(event);
+    note_relayout();
     set_reading_position(position);
     keeping_position_ = false;
+}
+
+// A new width starts a new layout of the whole page, which Qt goes on with in the background.
+void HtmlViewer::note_relayout() {
+    if (!page_)
+        return;
+    laying_out_ = true;
+    note_layout_progress();
 }
 
 void HtmlViewer::focusInEvent(QFocusEvent* event) {

@@ -79,6 +79,8 @@ public:
     // The bytes of the file shown, as they were read; empty when no file is shown.
     QByteArray loaded_bytes() const;
     bool shows_document() const { return page_ != nullptr; }
+    // True while the page shown is still being laid out in the background.
+    bool laying_out() const { return laying_out_; }
     // Top and bottom page margin in page pixels (5 as designed; the print header uses 0),
     // for the pages loaded from now on.
     void set_end_margin(int pixels) { end_margin_ = pixels; }
@@ -117,9 +119,15 @@ private:
     void lay_out_again();
     std::optional<QByteArray> read_page_resource(const QUrl& name) const;
     void ensure_geometry();
-    void ensure_layout();
+    void start_background_layout();
+    void note_layout_progress();
+    void note_relayout();
+    void update_pointer_shape();
+    void lay_out_down_to(int y) const;
+    QRectF lay_out_block(const QTextBlock& block) const;
     int anchor_y(int position) const;
     QTextBlock block_at(int y) const;
+    QString link_under(const QPoint& viewport_point) const;
     void set_covered_link(const QString& link);
     void update_link_colours();
 
@@ -136,6 +144,7 @@ private:
     QPoint press_position_;
     std::pair<int, int> selection_at_press_; // the text cursor's anchor and position
     QSet<QString> visited_links_;
+    bool laying_out_ = false;       // the layout of the page shown goes on in the background
     bool keeping_position_ = false; // while set, a width change keeps no reading place of its own
 };
 
