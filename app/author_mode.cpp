@@ -47,8 +47,8 @@ QString new_anchor_name(std::int64_t frame, const QStringList& taken) {
 
 AuthorMode::AuthorMode(Flow& flow, const QString& tutorial_folder)
     : flow_(flow), tutorial_folder_(tutorial_folder),
-      reloader_(flow.notes_form(), flow.controller()) {
-    QLabel& status_bar = flow_.movie_form().status_bar();
+      reloader_(flow.notes_window(), flow.controller()) {
+    QLabel& status_bar = flow_.player_window().status_bar();
     anchor_label_ = new QLabel(&status_bar);
     anchor_label_->setFont(status_bar.font());
     anchor_label_->setTextFormat(Qt::PlainText);
@@ -60,7 +60,7 @@ AuthorMode::AuthorMode(Flow& flow, const QString& tutorial_folder)
                                              "Ctrl+Shift+C copies it, Ctrl+G goes to a frame"));
     anchor_label_->show();
 
-    QWidget& window = flow_.movie_form();
+    QWidget& window = flow_.player_window();
     copy_shortcut_ = new QShortcut(copy_anchor_key, &window);
     connect(copy_shortcut_, &QShortcut::activated, this,
             [this] { report_errors([this] { copy_anchor(); }); });
@@ -68,7 +68,7 @@ AuthorMode::AuthorMode(Flow& flow, const QString& tutorial_folder)
     connect(go_to_frame_shortcut_, &QShortcut::activated, this,
             [this] { report_errors([this] { ask_for_frame(); }); });
 
-    flow_.movie_form().on_position_shown = [this] {
+    flow_.player_window().on_position_shown = [this] {
         show_anchor_name();
     };
     reloader_.on_reloaded = [this](const QStringList& pages) {
@@ -79,7 +79,7 @@ AuthorMode::AuthorMode(Flow& flow, const QString& tutorial_folder)
 }
 
 AuthorMode::~AuthorMode() {
-    flow_.movie_form().on_position_shown = {};
+    flow_.player_window().on_position_shown = {};
     delete go_to_frame_shortcut_;
     delete copy_shortcut_;
     delete anchor_label_;
@@ -121,13 +121,13 @@ void AuthorMode::ask_for_frame() {
     controller.pause();
     const std::int64_t last = controller.frame_count() - 1;
     bool chosen = false;
-    const int frame = QInputDialog::getInt(&flow_.movie_form(), QStringLiteral("Go to frame"),
+    const int frame = QInputDialog::getInt(&flow_.player_window(), QStringLiteral("Go to frame"),
                                            QStringLiteral("Frame number (0 to %1):").arg(last),
                                            static_cast<int>(controller.current_frame()), 0,
                                            static_cast<int>(last), 1, &chosen);
     if (chosen)
         go_to_frame(frame);
-    flow_.movie_form().park_focus();
+    flow_.player_window().park_focus();
 }
 
 void AuthorMode::go_to_frame(std::int64_t frame) {

@@ -12,16 +12,16 @@ namespace quillon {
 Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder)
     : video_(video), folder_(tutorial_folder),
       controller_(video, note_index_, state_, settings_, playback_hooks()),
-      movie_form_(std::make_unique<Tmovie_form>(
+      player_window_(std::make_unique<PlayerWindow>(
           video, video_widget, controller_, state_, folder_, notes_pane_maker(),
           MouseInput{[this](MouseButton button) { key_map_.form_mouse_down(button); },
                      [this](MouseButton button) {
                          key_map_.picture_pressed(button);
                      }})),
-      notes_form_(static_cast<Tnotes_form&>(movie_form_->notes_pane())),
-      event_sync_(controller_, *movie_form_, notes_form_),
-      key_map_(controller_, notes_form_, *movie_form_, state_, settings_),
-      key_preview_(*movie_form_, key_map_) {
+      notes_window_(static_cast<NotesWindow&>(player_window_->notes_pane())),
+      event_sync_(controller_, *player_window_, notes_window_),
+      key_map_(controller_, notes_window_, *player_window_, state_, settings_),
+      key_preview_(*player_window_, key_map_) {
     bind_video_events();
 }
 
@@ -31,7 +31,8 @@ Flow::~Flow() {
 }
 
 PlaybackHooks Flow::playback_hooks() {
-    return {[this] { movie_form_->reset_focus_slider(); }, [this] { movie_form_->park_focus(); },
+    return {[this] { player_window_->reset_focus_slider(); },
+            [this] { player_window_->park_focus(); },
             [this](int note_index) {
                 event_sync_.current_note_reached(note_index);
             }};
@@ -39,8 +40,8 @@ PlaybackHooks Flow::playback_hooks() {
 
 // The player window makes the notes window as its child once its own controls are there.
 NotesPaneMaker Flow::notes_pane_maker() {
-    return [this](Tmovie_form& player_window) -> NotesPane& {
-        return *new Tnotes_form(&player_window, player_window, controller_, settings_, folder_);
+    return [this](PlayerWindow& player_window) -> NotesPane& {
+        return *new NotesWindow(&player_window, player_window, controller_, settings_, folder_);
     };
 }
 
@@ -56,16 +57,16 @@ void Flow::bind_video_events() {
         report_errors([&] { active_moviePositionChange(); });
     };
     events.picture_size_change = [this](int width, int height) {
-        report_errors([&] { movie_form_->active_moviePictureSizeChange(width, height); });
+        report_errors([&] { player_window_->active_moviePictureSizeChange(width, height); });
     };
     video_.set_events(std::move(events));
 }
 
 void Flow::active_movieOpenStateChange(OpenState new_state) {
     event_sync_.open_state_change(new_state);
-    movie_form_->position_shown();
+    player_window_->position_shown();
     if (new_state == OpenState::closed)
-        movie_form_->report_open_failure();
+        player_window_->report_open_failure();
 }
 
 void Flow::active_moviePlayStateChange(PlayState new_state) {
@@ -74,7 +75,7 @@ void Flow::active_moviePlayStateChange(PlayState new_state) {
 
 void Flow::active_moviePositionChange() {
     event_sync_.position_change();
-    movie_form_->position_shown();
+    player_window_->position_shown();
 }
 
 } // namespace quillon

@@ -9,16 +9,16 @@
 // the picture reaching the key map, the video's events) goes through the callbacks bound
 // here. The program body builds one Flow; tests that need the whole player build the same.
 
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "notes/options_menu.h"
 #include "platform/tutorial_folder.h"
 #include "player/event_sync.h"
 #include "player/key_map.h"
 #include "player/key_preview.h"
-#include "player/movie_unit.h"
 #include "player/note_index.h"
 #include "player/playback_controller.h"
 #include "player/player_state.h"
+#include "player/player_window.h"
 
 #include <QString>
 #include <memory>
@@ -38,9 +38,9 @@ public:
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
-    Tmovie_form& movie_form() { return *movie_form_; }
-    Tnotes_form& notes_form() { return notes_form_; }
-    OptionsMenu& options_menu() { return notes_form_.options_menu(); }
+    PlayerWindow& player_window() { return *player_window_; }
+    NotesWindow& notes_window() { return notes_window_; }
+    OptionsMenu& options_menu() { return notes_window_.options_menu(); }
     PlaybackController& controller() { return controller_; }
     PlayerState& state() { return state_; }
     PlayerSettings& settings() { return settings_; }
@@ -65,8 +65,8 @@ private:
     PlaybackController controller_;
     // A top-level window: it owns its children, the notes window and its options menu among
     // them, which the references below name.
-    const std::unique_ptr<Tmovie_form> movie_form_;
-    Tnotes_form& notes_form_;
+    const std::unique_ptr<PlayerWindow> player_window_;
+    NotesWindow& notes_window_;
     EventSync event_sync_;
     KeyMap key_map_;
     KeyPreview key_preview_;

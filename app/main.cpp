@@ -269,11 +269,11 @@ int run_player(char* program_path, const QString& folder_argument, bool author,
             video_unavailable = true;
             QCoreApplication::exit(1);
         });
-        quillon::Tmovie_form& movie_form = flow->movie_form();
-        movie_form.show();
+        quillon::PlayerWindow& player_window = flow->player_window();
+        player_window.show();
         // Without a window manager nobody else activates the window.
-        movie_form.raise();
-        movie_form.activateWindow();
+        player_window.raise();
+        player_window.activateWindow();
         const int status = app.exec();
         if (!video_unavailable)
             return status;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "notes/notes_reloader.h"
 
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "platform/errors.h"
 #include "platform/folder_files.h"
 #include "platform/html_anchor_scan.h"
@@ -34,7 +34,7 @@ QStringList anchor_names_of_page(const QByteArray& bytes) {
     return unique_sorted_anchor_names(scan_html_anchors(decode_html(bytes).text).sites);
 }
 
-NotesReloader::NotesReloader(Tnotes_form& notes, PlaybackCommands& playback)
+NotesReloader::NotesReloader(NotesWindow& notes, PlaybackCommands& playback)
     : notes_(notes), playback_(playback),
       notes_path_(TutorialFolder(notes.tutorial_folder()).notes_path()) {
     if (const auto bytes = read_page(notes_.tutorial_folder(), notes_path_)) {

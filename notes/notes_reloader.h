@@ -21,7 +21,7 @@
 namespace quillon {
 
 class PlaybackCommands;
-class Tnotes_form;
+class NotesWindow;
 
 // The authors' log, quillon.author: which pages were read again and their problems. It
 // speaks only in author mode, at its information level by default.
@@ -37,7 +37,7 @@ public:
     // How often the watch follows the page the notes window shows.
     static constexpr std::chrono::milliseconds follow_time{1000};
 
-    NotesReloader(Tnotes_form& notes, PlaybackCommands& playback);
+    NotesReloader(NotesWindow& notes, PlaybackCommands& playback);
 
     // The anchor names of the notes document as last read.
     const QStringList& notes_anchor_names() const { return notes_anchors_; }
@@ -50,7 +50,7 @@ private:
     bool reload_shown_page(const QString& shown);
     void follow_shown_page();
 
-    Tnotes_form& notes_;
+    NotesWindow& notes_;
     PlaybackCommands& playback_;
     QString notes_path_;
     QByteArray notes_bytes_; // the notes document the stops were last built from

@@ -57,10 +57,10 @@ public:
     virtual QWidget& pane_widget() = 0;
 };
 
-class Tmovie_form;
+class PlayerWindow;
 
 // Makes the notes pane inside the player window being built, with that window as its
 // parent; the pane lives as long as the window.
-using NotesPaneMaker = std::function<NotesPane&(Tmovie_form& player_window)>;
+using NotesPaneMaker = std::function<NotesPane&(PlayerWindow& player_window)>;
 
 } // namespace quillon

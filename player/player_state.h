@@ -11,7 +11,7 @@ namespace quillon {
 
 class KeyMap;
 class PlaybackController;
-class Tmovie_form;
+class PlayerWindow;
 
 // A field of the shared state that every part may read and only its owner may change: the
 // one class that writes it is named in its type, so a second writer does not compile.
@@ -42,12 +42,12 @@ struct PlayerState {
     // Set by seek_to_frame; cleared by position_reported, at every position change.
     OwnedBy<PlaybackController, bool> seek_pending{false};
     // True while the position slider has the keyboard focus (position_trackbarEnter, Exit).
-    OwnedBy<Tmovie_form, bool> slider_in_use{false};
+    OwnedBy<PlayerWindow, bool> slider_in_use{false};
     // From a space-bar press to its release (form_key_down, form_key_up,
     // forget_held_space_bar); automatic repeats in between do nothing.
     OwnedBy<KeyMap, bool> space_held{false};
     // Set by FormActivate once the first showing of the window has asked for the video to open.
-    OwnedBy<Tmovie_form, bool> windows_ready{false};
+    OwnedBy<PlayerWindow, bool> windows_ready{false};
     // The note of the frame shown (the first of the last noted frame at or before it, or
     // another note of that frame that a note command reached), and whether it is on that
     // very frame (follow_current_note, reach_note_on_frame and rebuild_note_index;

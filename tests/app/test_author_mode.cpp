@@ -7,7 +7,7 @@
 
 #include "app/author_mode.h"
 #include "app/flow.h"
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "support/event_loop.h"
@@ -74,7 +74,7 @@ protected:
                            }});
         flow = std::make_unique<Flow>(video, new QWidget, folder.path());
         author = std::make_unique<AuthorMode>(*flow, folder.path());
-        Tmovie_form& form = flow->movie_form();
+        PlayerWindow& form = flow->player_window();
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -97,10 +97,10 @@ protected:
 
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target ? target : &flow->movie_form(), key, modifiers);
+        QTest::keyClick(target ? target : &flow->player_window(), key, modifiers);
     }
 
-    HtmlViewer& viewer() { return flow->notes_form().html_view(); }
+    HtmlViewer& viewer() { return flow->notes_window().html_view(); }
 
     // Saves the notes as an editor that writes a new file and renames it over the old one.
     void save_by_rename(const QByteArray& content) {
@@ -194,7 +194,7 @@ TEST_F(AuthorModeTest, SavedNotesReloadAtTheSameFrameAndReadingPlaceAndRebuildTh
 
 TEST_F(AuthorModeTest, AnotherPageShownReloadsInPlaceAndTheStopsFollowTheNotes) {
     folder.write("page.htm", "<html><body><p>FIRST</p></body></html>");
-    flow->notes_form().load_notes_page("page.htm");
+    flow->notes_window().load_notes_page("page.htm");
     QTest::qWait(100);
     folder.write("page.htm", "<html><body><p>SECOND</p></body></html>");
     ASSERT_TRUE(wait_until([&] { return viewer().toPlainText().contains("SECOND"); }, 5000));

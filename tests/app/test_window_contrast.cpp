@@ -5,10 +5,10 @@
 // colours the program fixes and those it takes from the palette meet only there).
 
 #include "app/flow.h"
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
-#include "player/movie_unit.h"
+#include "player/player_window.h"
 #include "player/transport_button.h"
 #include "support/contrast.h"
 #include "support/scripted_video.h"
@@ -127,7 +127,7 @@ protected:
         video_->will_open(1000);
         auto picture = std::make_unique<QWidget>();
         flow_ = std::make_unique<Flow>(*video_, picture.release(), folder.path());
-        flow_->movie_form().show();
+        flow_->player_window().show();
         settle();
         video_->tick();
         settle();
@@ -148,7 +148,7 @@ protected:
     }
 
     // Every text of the player window and of the notes window inside it, as drawn.
-    static void expect_every_text_readable(Tmovie_form& form, Tnotes_form& notes) {
+    static void expect_every_text_readable(PlayerWindow& form, NotesWindow& notes) {
         const QImage shot = form.grab().toImage();
         const auto area_of = [&](const QWidget& widget, int inset = 0) {
             return QRect(widget.mapTo(&form, QPoint(0, 0)), widget.size())
@@ -194,13 +194,13 @@ TEST_F(WindowContrast, EveryTextStandsOutPausedAndPlaying) {
     for (const NamedPalette& desktop : desktop_palettes()) {
         SCOPED_TRACE(desktop.name);
         Flow& flow = open_under(desktop.palette);
-        Tmovie_form& form = flow.movie_form();
+        PlayerWindow& form = flow.player_window();
         ASSERT_TRUE(form.play_button().isEnabled()) << "the video did not open";
-        expect_every_text_readable(form, flow.notes_form());
+        expect_every_text_readable(form, flow.notes_window());
 
         play();
         ASSERT_EQ(form.windowTitle(), "    Quillon  video  -  playing");
-        expect_every_text_readable(form, flow.notes_form());
+        expect_every_text_readable(form, flow.notes_window());
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(WindowContrast, EveryTextStandsOutPausedAndPlaying) {
 TEST_F(WindowContrast, TheLightLookStaysAsDesigned) {
     const QPalette light = QApplication::style()->standardPalette();
     Flow& flow = open_under(light);
-    Tmovie_form& form = flow.movie_form();
+    PlayerWindow& form = flow.player_window();
     const QImage shot = form.grab().toImage();
     const QLabel& status = form.status_bar();
     const TextReading paused =
@@ -217,8 +217,8 @@ TEST_F(WindowContrast, TheLightLookStaysAsDesigned) {
     EXPECT_EQ(QColor(paused.background), light.color(QPalette::Button)) << describe(paused);
     EXPECT_EQ(QColor(paused.text), QColor(Qt::black)) << describe(paused);
 
-    const QRect page(flow.notes_form().html_view().viewport()->mapTo(&form, QPoint(0, 0)),
-                     flow.notes_form().html_view().viewport()->size());
+    const QRect page(flow.notes_window().html_view().viewport()->mapTo(&form, QPoint(0, 0)),
+                     flow.notes_window().html_view().viewport()->size());
     const std::vector<QRect> lines = text_lines(shot, page);
     ASSERT_GE(lines.size(), 3u);
     const TextReading plain = read_text(shot, lines[1]);

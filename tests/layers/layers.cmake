@@ -10,11 +10,11 @@ set(QUILLON_LAYER_PROBES
     "quillon_video|player/player_state.h|no"
     "quillon_html|player/player_state.h|no"
     "quillon_desktop|player/player_state.h|no"
-    "quillon_player|notes/notes_unit.h|no"
+    "quillon_player|notes/notes_window.h|no"
     "quillon_notes|app/flow.h|no"
     "quillon_player|platform/video_component.h|yes"
     "quillon_notes|player/playback_commands.h|yes"
-    "quillon_app|notes/notes_unit.h|yes"
+    "quillon_app|notes/notes_window.h|yes"
     # The platform libraries reach only what they link: the core reaches no adapter, the
     # video none of the HTML viewer, the player (on the video) not the viewer nor printing.
     "quillon_platform_core|platform/shell.h|no"

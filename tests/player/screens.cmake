@@ -3,7 +3,7 @@
 # The player window's tests run on two offscreen screens: the first as Qt's offscreen
 # default (800x800), the second of another size to its right, so that a move to another
 # screen can be followed.
-set_tests_properties(player_movie_unit PROPERTIES ENVIRONMENT
+set_tests_properties(player_player_window PROPERTIES ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_CURRENT_LIST_DIR}/two_screens.json;QUILLON_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 
 # Three offscreen screens of the same logical size at 100 %, 200 % and 150 % (Qt scales each

@@ -6,10 +6,10 @@
 // the names by which their changes are announced.
 
 #include "app/flow.h"
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
-#include "player/movie_unit.h"
+#include "player/player_window.h"
 #include "player/transport_button.h"
 #include "support/scripted_video.h"
 #include "support/tutorial_folder.h"
@@ -43,8 +43,8 @@ protected:
         QAccessible::installFactory(accessible_player_window);
         auto picture = std::make_unique<QWidget>();
         flow = std::make_unique<Flow>(video, picture.release(), folder.path());
-        form = &flow->movie_form();
-        notes = &flow->notes_form();
+        form = &flow->player_window();
+        notes = &flow->notes_window();
         form->show();
         QApplication::processEvents();
         if (!flow->state().windows_ready)
@@ -60,8 +60,8 @@ protected:
     TemporaryTutorial folder;
     ScriptedVideo video;
     std::unique_ptr<Flow> flow;
-    Tmovie_form* form = nullptr;
-    Tnotes_form* notes = nullptr;
+    PlayerWindow* form = nullptr;
+    NotesWindow* notes = nullptr;
 };
 
 QString text_of(QWidget& widget, QAccessible::Text kind) {

@@ -199,7 +199,7 @@ TEST_F(Sync, ScrollsOnlyWhenTheNoteChanges) {
 }
 
 // The slider held by the user is the player window's:
-// PlayerWindow.SliderSeeksOnlyWhileTheUserHoldsIt.
+// PlayerWindowTest.SliderSeeksOnlyWhileTheUserHoldsIt.
 TEST_F(Sync, SliderAndCounterFollowThePosition) {
     open(1001);
     move_to(500);

@@ -6,10 +6,10 @@
 // new screen's own pixels.
 
 #include "app/flow.h"
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "platform/messages.h"
 #include "platform/mpv_video.h"
-#include "player/movie_unit.h"
+#include "player/player_window.h"
 #include "support/event_loop.h"
 #include "support/frame_code.h"
 #include "support/scripted_video.h"
@@ -76,8 +76,8 @@ TEST(ScreenScales, PlayerWindowMovedToAScaledScreenIsPlacedAndLaidOutAgain) {
                        }});
     auto picture = std::make_unique<QWidget>();
     auto flow = std::make_unique<Flow>(video, picture.release(), folder.path());
-    Tmovie_form& form = flow->movie_form();
-    Tnotes_form& notes = flow->notes_form();
+    PlayerWindow& form = flow->player_window();
+    NotesWindow& notes = flow->notes_window();
     form.setScreen(screen_at(1.0));
     form.show();
     QApplication::processEvents();

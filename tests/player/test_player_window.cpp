@@ -3,10 +3,10 @@
 // The player window with its notes window, driven through a scripted video component.
 
 #include "app/flow.h"
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
-#include "player/movie_unit.h"
+#include "player/player_window.h"
 #include "player/position_slider.h"
 #include "player/slider_mapping.h"
 #include "player/transport_button.h"
@@ -39,7 +39,7 @@ namespace {
 
 const QStringList four_notes = {"00000_0", "00150_a", "00150_b", "00400_x"};
 
-class PlayerWindow : public ::testing::Test {
+class PlayerWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.write("video_no_codec.htm", "<html><body><p>Opening the video...</p></body></html>");
@@ -61,8 +61,8 @@ protected:
         // The form takes the picture widget as its child.
         auto picture = std::make_unique<QWidget>();
         flow = std::make_unique<Flow>(video, picture.release(), folder.path());
-        form = &flow->movie_form();
-        notes = &flow->notes_form();
+        form = &flow->player_window();
+        notes = &flow->notes_window();
         form->show();
         QApplication::processEvents();
     }
@@ -84,8 +84,8 @@ protected:
     TemporaryTutorial folder;
     ScriptedVideo video;
     std::unique_ptr<Flow> flow;
-    Tmovie_form* form = nullptr;
-    Tnotes_form* notes = nullptr;
+    PlayerWindow* form = nullptr;
+    NotesWindow* notes = nullptr;
     QStringList messages;
     QStringList errors;
 };
@@ -141,11 +141,11 @@ private:
 
 // Some compositors (weston without a seat, kiosks) never activate a new window: being shown
 // is enough for the tutorial to open, its notes to load and the controls to come alive.
-TEST_F(PlayerWindow, ShowingOpensTheTutorialWithoutAnActivation) {
+TEST_F(PlayerWindowTest, ShowingOpensTheTutorialWithoutAnActivation) {
     auto picture = std::make_unique<QWidget>();
     flow = std::make_unique<Flow>(video, picture.release(), folder.path());
-    form = &flow->movie_form();
-    notes = &flow->notes_form();
+    form = &flow->player_window();
+    notes = &flow->notes_window();
     EventSwallower never_activated(QEvent::WindowActivate);
     form->installEventFilter(&never_activated);
     form->show();
@@ -164,7 +164,7 @@ TEST_F(PlayerWindow, ShowingOpensTheTutorialWithoutAnActivation) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(PlayerWindow, ActivationShowsTheNoCodecPageAndOpensTheVideo) {
+TEST_F(PlayerWindowTest, ActivationShowsTheNoCodecPageAndOpensTheVideo) {
     video.will_open(std::nullopt); // nothing arrives yet: look at the state while opening
     activate();
     EXPECT_EQ(notes->current_page_path(), folder.path() + "video_no_codec.htm");
@@ -183,7 +183,7 @@ TEST_F(PlayerWindow, ActivationShowsTheNoCodecPageAndOpensTheVideo) {
     EXPECT_TRUE(messages.isEmpty());
 }
 
-TEST_F(PlayerWindow, OpenLoadsTheNotesAndWritesTheTexts) {
+TEST_F(PlayerWindowTest, OpenLoadsTheNotesAndWritesTheTexts) {
     open();
     EXPECT_TRUE(form->play_button().isEnabled());
     EXPECT_TRUE(form->jump_button().isEnabled());
@@ -201,7 +201,7 @@ TEST_F(PlayerWindow, OpenLoadsTheNotesAndWritesTheTexts) {
     EXPECT_EQ(notes->current_page_path(), folder.path() + "video_notes.htm");
 }
 
-TEST_F(PlayerWindow, PlayingColoursAndNotesVisibility) {
+TEST_F(PlayerWindowTest, PlayingColoursAndNotesVisibility) {
     open();
     const QColor face = QApplication::palette().color(QPalette::Button);
     flow->controller().play();
@@ -219,7 +219,7 @@ TEST_F(PlayerWindow, PlayingColoursAndNotesVisibility) {
     EXPECT_GT(notes->html_view().scroll_offset(), 0); // scrolled to note 00150_b
 }
 
-TEST_F(PlayerWindow, ControlsAsDesigned) {
+TEST_F(PlayerWindowTest, ControlsAsDesigned) {
     create();
     struct Case {
         TransportButton& button;
@@ -251,7 +251,7 @@ TEST_F(PlayerWindow, ControlsAsDesigned) {
     EXPECT_EQ(form->position_trackbar().maximum(), 1000);
 }
 
-TEST_F(PlayerWindow, SliderSeeksOnlyWhileTheUserHoldsIt) {
+TEST_F(PlayerWindowTest, SliderSeeksOnlyWhileTheUserHoldsIt) {
     video.will_open(1001);
     open();
     form->position_trackbar().setValue(500); // the system moving it: no seek
@@ -276,7 +276,7 @@ TEST_F(PlayerWindow, SliderSeeksOnlyWhileTheUserHoldsIt) {
     EXPECT_EQ(form->position_trackbar().value(), 300); // let go: it follows again
 }
 
-TEST_F(PlayerWindow, ButtonsActOnTheReleaseOfAnyMouseButton) {
+TEST_F(PlayerWindowTest, ButtonsActOnTheReleaseOfAnyMouseButton) {
     open();
     release_on(form->play_button(), Qt::RightButton);
     EXPECT_EQ(video.play_state(), PlayState::playing);
@@ -289,7 +289,7 @@ TEST_F(PlayerWindow, ButtonsActOnTheReleaseOfAnyMouseButton) {
     EXPECT_TRUE(form->dummy_trackbar().hasFocus());
 }
 
-TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndTheVideoOpensAllTheSame) {
+TEST_F(PlayerWindowTest, MissingNoCodecPageIsReportedAndTheVideoOpensAllTheSame) {
     folder.remove("video_no_codec.htm");
     open();
     ASSERT_EQ(errors.size(), 1);
@@ -312,7 +312,7 @@ TEST_F(PlayerWindow, MissingNoCodecPageIsReportedAndTheVideoOpensAllTheSame) {
     EXPECT_EQ(errors.size(), 1);
 }
 
-TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
+TEST_F(PlayerWindowTest, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
     folder.remove("video_notes.htm");
     open();
     ASSERT_EQ(errors.size(), 1);
@@ -329,7 +329,7 @@ TEST_F(PlayerWindow, MissingNotesAreReportedAndThePlayerWorksWithoutThem) {
 
 // A command that fails inside the key and wheel preview (a text-size change that reloads a
 // page deleted meanwhile) ends there, in the error report, and the player goes on.
-TEST_F(PlayerWindow, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
+TEST_F(PlayerWindowTest, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
     open();
     ASSERT_TRUE(errors.isEmpty());
     folder.remove("video_notes.htm");
@@ -351,14 +351,14 @@ TEST_F(PlayerWindow, FailingCommandsReachTheErrorReportAndThePlayerGoesOn) {
     EXPECT_EQ(errors.size(), 1);
 }
 
-TEST_F(PlayerWindow, NotesWithoutTheFirstNoteGiveAnEmptyIndex) {
+TEST_F(PlayerWindowTest, NotesWithoutTheFirstNoteGiveAnEmptyIndex) {
     folder.write("video_notes.htm", TemporaryTutorial::notes_page({"00010_a", "00100_b"}));
     open();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(flow->note_index().empty());
 }
 
-TEST_F(PlayerWindow, NotesWindowPlacementAndTheResizeRule) {
+TEST_F(PlayerWindowTest, NotesWindowPlacementAndTheResizeRule) {
     open();
     const int box = form->movie_scrollbox().viewport()->height();
     EXPECT_EQ(notes->height(), box - 16);
@@ -375,7 +375,7 @@ TEST_F(PlayerWindow, NotesWindowPlacementAndTheResizeRule) {
     EXPECT_LE(notes->x() + notes->width(), 900 - 24);
 }
 
-TEST_F(PlayerWindow, OptionsMenuOpensAtAThirdOfTheWidth) {
+TEST_F(PlayerWindowTest, OptionsMenuOpensAtAThirdOfTheWidth) {
     create();
     form->move(4, 4);
     const QRect outer = form->frameGeometry();
@@ -383,7 +383,7 @@ TEST_F(PlayerWindow, OptionsMenuOpensAtAThirdOfTheWidth) {
               QPoint(outer.left() + outer.width() / 3, outer.top() + 120));
 }
 
-TEST_F(PlayerWindow, RightPressOnThePictureOpensTheMenuAlsoAsASecondQuickPress) {
+TEST_F(PlayerWindowTest, RightPressOnThePictureOpensTheMenuAlsoAsASecondQuickPress) {
     open();
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick}) {
         const int pauses = video.pauses;
@@ -407,7 +407,7 @@ TEST_F(PlayerWindow, RightPressOnThePictureOpensTheMenuAlsoAsASecondQuickPress) 
 
 // A picture larger than the panel: the panel takes its size, the scroll box's bars reach its
 // last pixel, the notes window keeps clear of the bars, and the keys still act.
-TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
+TEST_F(PlayerWindowTest, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
     open();
     QScrollArea& box = form->movie_scrollbox();
     const QRect notes_before = notes->geometry();
@@ -460,7 +460,7 @@ TEST_F(PlayerWindow, LargePictureGrowsThePanelAndItsScrollBarsReachEveryPixel) {
 // A picture taller than the designed panel, for which the screen has room: the window grows
 // to show all its rows, without a vertical scroll bar (the offscreen screen is narrower than
 // the panel, which keeps its horizontal bar), and the notes window follows the taller box.
-TEST_F(PlayerWindow, PictureTheScreenHasRoomForGrowsTheWindowInsteadOfScrollBars) {
+TEST_F(PlayerWindowTest, PictureTheScreenHasRoomForGrowsTheWindowInsteadOfScrollBars) {
     open();
     const QRect work_area = form->screen()->availableGeometry();
     const QSize picture(640, work_area.height() - 8 - 54 - 60);
@@ -481,7 +481,7 @@ TEST_F(PlayerWindow, PictureTheScreenHasRoomForGrowsTheWindowInsteadOfScrollBars
 // A window that goes to a screen of another size is placed and laid out again for it: 4
 // pixels in from that screen's left, as wide as its work area less 8, the notes window
 // keeping its distance from the right edge.
-TEST_F(PlayerWindow, WindowMovedToAnotherScreenIsPlacedAgainForIt) {
+TEST_F(PlayerWindowTest, WindowMovedToAnotherScreenIsPlacedAgainForIt) {
     open();
     const QList<QScreen*> screens = QGuiApplication::screens();
     ASSERT_EQ(screens.size(), 2) << "the test runs on two offscreen screens (screens.cmake)";
@@ -502,7 +502,7 @@ TEST_F(PlayerWindow, WindowMovedToAnotherScreenIsPlacedAgainForIt) {
 
 // The video reports its position several times a second while it plays: only what looks
 // different is drawn again, and nothing is laid out again.
-TEST_F(PlayerWindow, PositionReportsRedrawOnlyWhatLooksDifferent) {
+TEST_F(PlayerWindowTest, PositionReportsRedrawOnlyWhatLooksDifferent) {
     open();
     flow->controller().play();
     video.tick();

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 
 #include "notes/notes_printing.h"
 #include "notes/text_size.h"
@@ -64,7 +64,7 @@ void describe_notes_viewer(HtmlViewer& viewer) {
 
 } // namespace
 
-Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
+NotesWindow::NotesWindow(QWidget* player_window, PlayerWindowCommands& host,
                          PlaybackCommands& playback, PlayerSettings& settings,
                          const TutorialFolder& folder)
     : ToolWindowFrame(player_window), host_(host), playback_(playback), folder_(folder),
@@ -88,9 +88,9 @@ Tnotes_form::Tnotes_form(QWidget* player_window, PlayerWindowCommands& host,
     raise();
 }
 
-Tnotes_form::~Tnotes_form() = default;
+NotesWindow::~NotesWindow() = default;
 
-void Tnotes_form::build_viewer() {
+void NotesWindow::build_viewer() {
     html_view_ = new HtmlViewer(client_area());
     html_view_->set_folder(folder_.path());
     describe_notes_viewer(*html_view_);
@@ -115,21 +115,21 @@ void Tnotes_form::build_viewer() {
     };
 }
 
-void Tnotes_form::place_in_player_window() {
+void NotesWindow::place_in_player_window() {
     const int scrollbox_height = host_.scrollbox_client_height();
     set_client_width(notes_client_width);
     set_outer_height(scrollbox_height - 16);
     move(notes_window_left(parentWidget()->width(), width(), scrollbox_height), notes_top);
 }
 
-void Tnotes_form::load_notes_page(const QString& file_name) {
+void NotesWindow::load_notes_page(const QString& file_name) {
     current_page_path_ = folder_.file(file_name);
     load_current_page();
 }
 
 // Only a "#" in the part after the tutorial folder starts an anchor name: the folder's own
 // name may hold one.
-void Tnotes_form::load_current_page() {
+void NotesWindow::load_current_page() {
     const QString file_name = current_page_path_.mid(folder_.path().size());
     const qsizetype hash = file_name.indexOf(u'#');
     if (hash < 0)
@@ -138,27 +138,27 @@ void Tnotes_form::load_current_page() {
         html_view_->load_file(folder_.file(file_name.left(hash)), file_name.mid(hash + 1));
 }
 
-void Tnotes_form::reload_shown_page() {
+void NotesWindow::reload_shown_page() {
     const QString file = html_view_->loaded_file();
     if (!file.isEmpty())
         html_view_->load_file(file);
 }
 
-void Tnotes_form::show_help_page() {
+void NotesWindow::show_help_page() {
     quillon::show_help_page(launches_);
 }
 
-void Tnotes_form::increase_text_size() {
+void NotesWindow::increase_text_size() {
     text_size_ = increased_text_size(text_size_);
     apply_text_size();
 }
 
-void Tnotes_form::reduce_text_size() {
+void NotesWindow::reduce_text_size() {
     text_size_ = reduced_text_size(text_size_);
     apply_text_size();
 }
 
-void Tnotes_form::apply_text_size() {
+void NotesWindow::apply_text_size() {
     const ReadingPosition position = html_view_->reading_position();
     help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
     html_view_->set_print_scale(print_scale_for(text_size_));
@@ -169,15 +169,15 @@ void Tnotes_form::apply_text_size() {
     html_view_->set_reading_position(position);
 }
 
-void Tnotes_form::popup_options_menu(QPoint global_position) {
+void NotesWindow::popup_options_menu(QPoint global_position) {
     help_popup_menu_->popup_at(global_position);
 }
 
-void Tnotes_form::set_notes_caption(const std::string& caption) {
+void NotesWindow::set_notes_caption(const std::string& caption) {
     set_caption(QString::fromStdString(caption));
 }
 
-void Tnotes_form::set_notes_window_visible(bool visible) {
+void NotesWindow::set_notes_window_visible(bool visible) {
     if (!visible) {
         hide();
         return;
@@ -186,84 +186,84 @@ void Tnotes_form::set_notes_window_visible(bool visible) {
     raise();
 }
 
-void Tnotes_form::load_no_codec_page() {
+void NotesWindow::load_no_codec_page() {
     load_notes_page(companion::no_codec_page.toString());
 }
 
-std::string Tnotes_form::load_notes_document() {
+std::string NotesWindow::load_notes_document() {
     load_notes_page(companion::notes.toString());
     return html_view_->anchor_names().toStdString();
 }
 
-void Tnotes_form::scroll_notes_to_anchor(const std::string& name) {
+void NotesWindow::scroll_notes_to_anchor(const std::string& name) {
     html_view_->scroll_to_anchor(QString::fromStdString(name));
 }
 
-QPoint Tnotes_form::options_menu_position() const {
+QPoint NotesWindow::options_menu_position() const {
     const QRect outer = parentWidget()->window()->frameGeometry();
     return QPoint(outer.left() + outer.width() / 3, outer.top() + options_menu_top);
 }
 
-void Tnotes_form::show_options_menu() {
+void NotesWindow::show_options_menu() {
     popup_options_menu(options_menu_position());
 }
 
-void Tnotes_form::toggle_notes_window() {
+void NotesWindow::toggle_notes_window() {
     set_notes_window_visible(!isVisible());
 }
 
-int Tnotes_form::notes_scroll_offset() const {
+int NotesWindow::notes_scroll_offset() const {
     return html_view_->scroll_offset();
 }
 
-void Tnotes_form::set_notes_scroll_offset(int offset) {
+void NotesWindow::set_notes_scroll_offset(int offset) {
     html_view_->set_scroll_offset(offset);
 }
 
-int Tnotes_form::notes_scroll_step() const {
+int NotesWindow::notes_scroll_step() const {
     return html_view_->scroll_step();
 }
 
-void Tnotes_form::select_all_notes() {
+void NotesWindow::select_all_notes() {
     html_view_->select_all();
 }
 
-void Tnotes_form::copy_selection() {
+void NotesWindow::copy_selection() {
     html_view_->copy_selection();
 }
 
-void Tnotes_form::html_viewEnter() {
+void NotesWindow::html_viewEnter() {
     // The viewer never keeps the focus: every key goes to the player window's key map.
     QMetaObject::invokeMethod(
         this, [this] { report_errors([this] { host_.park_focus(); }); }, Qt::QueuedConnection);
 }
 
-bool Tnotes_form::html_viewHotSpotClick(const QString& src) {
+bool NotesWindow::html_viewHotSpotClick(const QString& src) {
     return follow_link(*this, playback_, src);
 }
 
-void Tnotes_form::html_viewHotSpotCovered(const QString& src) {
+void NotesWindow::html_viewHotSpotCovered(const QString& src) {
     bottom_statusbar_->setText(hot_spot_status_text(src, QString::fromLatin1(owner_notice)));
 }
 
-void Tnotes_form::run_codec_installer() {
+void NotesWindow::run_codec_installer() {
     quillon::run_codec_installer(launches_);
 }
 
-void Tnotes_form::restart_program() {
+void NotesWindow::restart_program() {
     quillon::restart_program(launches_);
 }
 
-void Tnotes_form::open_notes_in_browser() {
+void NotesWindow::open_notes_in_browser() {
     quillon::open_notes_in_browser(launches_);
 }
 
 // A link's target has been judged by the link rules already.
-void Tnotes_form::shell_open(const QString& target, LaunchAnswer answer) {
+void NotesWindow::shell_open(const QString& target, LaunchAnswer answer) {
     launches_.open_judged(target, std::move(answer));
 }
 
-void Tnotes_form::show_plain_message(const QString& text) {
+void NotesWindow::show_plain_message(const QString& text) {
     quillon::show_plain_message(text);
 }
 
@@ -307,41 +307,41 @@ void NotesLaunches::minimise_application() {
 
 // The notes document is read again and its notes replace the old ones: a note the author has
 // just added is paused at and reached by the note keys at once.
-void Tnotes_form::reload_notes() {
+void NotesWindow::reload_notes() {
     load_notes_page(companion::notes.toString());
     playback_.rebuild_note_index(html_view_->anchor_names().toStdString());
 }
 
-QPrinter& Tnotes_form::printer() {
+QPrinter& NotesWindow::printer() {
     if (!printer_)
         printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
 }
 
-void Tnotes_form::print_notes() {
+void NotesWindow::print_notes() {
     print_notes_with_dialog(this, *html_view_, printer(), print_page_count_, header_lines_);
 }
 
-void Tnotes_form::printer_setup() {
+void NotesWindow::printer_setup() {
     // The printer, paper size and orientation chosen serve the next count and print; Cancel
     // leaves the printer as it was.
     run_printer_setup(this, printer());
 }
 
-void Tnotes_form::copy_all_text() {
+void NotesWindow::copy_all_text() {
     html_view_->select_all();
     html_view_->copy_selection();
 }
 
-void Tnotes_form::set_scroll_step(int pixels) {
+void NotesWindow::set_scroll_step(int pixels) {
     html_view_->set_scroll_step(pixels);
 }
 
-void Tnotes_form::swap_to_camplayer() {
+void NotesWindow::swap_to_camplayer() {
     quillon::swap_to_camplayer(launches_);
 }
 
-void Tnotes_form::show_about_text(const QString& text) {
+void NotesWindow::show_about_text(const QString& text) {
     quillon::show_plain_message(text);
 }
 

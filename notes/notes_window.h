@@ -54,16 +54,16 @@ private:
     const TutorialFolder& folder_;
 };
 
-class Tnotes_form : public ToolWindowFrame,
+class NotesWindow : public ToolWindowFrame,
                     public NotesPane,
                     public OptionsMenuActions,
                     private LinkTargets {
 public:
     // Created inside player_window, and shown there. It builds its options menu
     // `help_popup_menu` on its own actions and the settings the menu changes.
-    Tnotes_form(QWidget* player_window, PlayerWindowCommands& host, PlaybackCommands& playback,
+    NotesWindow(QWidget* player_window, PlayerWindowCommands& host, PlaybackCommands& playback,
                 PlayerSettings& settings, const TutorialFolder& folder);
-    ~Tnotes_form() override;
+    ~NotesWindow() override;
 
     HtmlViewer& html_view() const { return *html_view_; }
     QLabel& bottom_statusbar() const { return *bottom_statusbar_; }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The notes window inside a bare host window: pages, text size, copying, the menu's reach.
 
-#include "notes/notes_unit.h"
+#include "notes/notes_window.h"
 #include "notes/options_menu.h"
 #include "notes/text_size.h"
 #include "platform/errors.h"
@@ -62,7 +62,7 @@ QStringList many_notes() {
     return anchors;
 }
 
-class NotesWindow : public ::testing::Test {
+class NotesWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.write("video_notes.htm", TemporaryTutorial::notes_page(many_notes()));
@@ -87,7 +87,7 @@ protected:
     // The notes window with its options menu, as the program builds them.
     void create_notes(const QString& path) {
         menu = nullptr;
-        notes = std::make_unique<Tnotes_form>(&host.window, host, controller, settings,
+        notes = std::make_unique<NotesWindow>(&host.window, host, controller, settings,
                                               quillon::TutorialFolder(path));
         menu = &notes->options_menu();
     }
@@ -119,7 +119,7 @@ protected:
     PlayerState state;
     PlayerSettings settings;
     PlaybackController controller{video, index, state, settings};
-    std::unique_ptr<Tnotes_form> notes;
+    std::unique_ptr<NotesWindow> notes;
     OptionsMenu* menu = nullptr; // the notes window's own
     QStringList messages;
     QStringList errors;
@@ -127,7 +127,7 @@ protected:
 
 } // namespace
 
-TEST_F(NotesWindow, CreatedInsideThePlayerWindowAtItsPlace) {
+TEST_F(NotesWindowTest, CreatedInsideThePlayerWindowAtItsPlace) {
     EXPECT_EQ(notes->parentWidget(), &host.window);
     EXPECT_EQ(notes->caption(), " notes");
     EXPECT_EQ(notes->y(), 8);
@@ -139,7 +139,7 @@ TEST_F(NotesWindow, CreatedInsideThePlayerWindowAtItsPlace) {
     EXPECT_TRUE(notes->isVisible());
 }
 
-TEST_F(NotesWindow, TextSizeChangesCaptionScaleResolutionAndKeepsTheReadingPlace) {
+TEST_F(NotesWindowTest, TextSizeChangesCaptionScaleResolutionAndKeepsTheReadingPlace) {
     notes->load_notes_page("video_notes.htm");
     QAction* label = menu->entry("text_size_popup_entry");
     ASSERT_NE(label, nullptr);
@@ -158,7 +158,7 @@ TEST_F(NotesWindow, TextSizeChangesCaptionScaleResolutionAndKeepsTheReadingPlace
     EXPECT_EQ(top_block_text(), top);
 }
 
-TEST_F(NotesWindow, TextSizeReloadsThePageShownAndReportsAMissingOne) {
+TEST_F(NotesWindowTest, TextSizeReloadsThePageShownAndReportsAMissingOne) {
     notes->load_notes_page("other.htm");
     notes->increase_text_size();
     EXPECT_EQ(notes->html_view().loaded_file(), folder.path() + "other.htm");
@@ -172,14 +172,14 @@ TEST_F(NotesWindow, TextSizeReloadsThePageShownAndReportsAMissingOne) {
     EXPECT_EQ(notes->html_view().document_title(), "Other");
 }
 
-TEST_F(NotesWindow, MissingPageKeepsThePageShownButTakesThePath) {
+TEST_F(NotesWindowTest, MissingPageKeepsThePageShownButTakesThePath) {
     notes->load_notes_page("video_notes.htm");
     EXPECT_THROW(notes->load_notes_page("absent.htm"), UserError);
     EXPECT_EQ(notes->current_page_path(), folder.path() + "absent.htm");
     EXPECT_EQ(notes->html_view().loaded_file(), folder.path() + "video_notes.htm");
 }
 
-TEST_F(NotesWindow, ReloadKeepsTheOffsetOnlyForTheSamePage) {
+TEST_F(NotesWindowTest, ReloadKeepsTheOffsetOnlyForTheSamePage) {
     notes->load_notes_page("video_notes.htm");
     notes->html_view().set_scroll_offset(600);
     const int offset = notes->html_view().scroll_offset();
@@ -193,7 +193,7 @@ TEST_F(NotesWindow, ReloadKeepsTheOffsetOnlyForTheSamePage) {
 
 // A reload reads the page again: the same bytes are only laid out again (the document
 // stays), changed ones are imported, and a page gone since is reported.
-TEST_F(NotesWindow, ReloadImportsOnlyAChangedPage) {
+TEST_F(NotesWindowTest, ReloadImportsOnlyAChangedPage) {
     notes->load_notes_page("video_notes.htm");
     const QTextDocument* first = notes->html_view().document();
     menu->reload_notes_popup_entryClick();
@@ -206,7 +206,7 @@ TEST_F(NotesWindow, ReloadImportsOnlyAChangedPage) {
     EXPECT_THROW(menu->reload_notes_popup_entryClick(), UserError);
 }
 
-TEST_F(NotesWindow, CopyAllPutsTextAndHtmlOnTheClipboard) {
+TEST_F(NotesWindowTest, CopyAllPutsTextAndHtmlOnTheClipboard) {
     notes->load_notes_page("other.htm");
     QApplication::clipboard()->setText("kept");
     menu->copy_selected_popup_entryClick(); // nothing selected
@@ -219,14 +219,14 @@ TEST_F(NotesWindow, CopyAllPutsTextAndHtmlOnTheClipboard) {
     EXPECT_TRUE(notes->html_view().textCursor().hasSelection());
 }
 
-TEST_F(NotesWindow, HelpPageMissingShowsItsMessage) {
+TEST_F(NotesWindowTest, HelpPageMissingShowsItsMessage) {
     notes->show_help_page();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0], "ERROR\r\r" + folder.path() + "video_help.htm\r\r" +
                                "The Help page is not available.");
 }
 
-TEST_F(NotesWindow, LinksAndHoverReachThePlayer) {
+TEST_F(NotesWindowTest, LinksAndHoverReachThePlayer) {
     video.script_open(1000);
     video.tick();
     notes->load_notes_page("video_notes.htm");
@@ -241,7 +241,7 @@ TEST_F(NotesWindow, LinksAndHoverReachThePlayer) {
     EXPECT_EQ(notes->bottom_statusbar().text(), "  Quillon video  (c) 2026 Quillon Software  ");
 }
 
-TEST_F(NotesWindow, MenuModesShowAndHideAtOnce) {
+TEST_F(NotesWindowTest, MenuModesShowAndHideAtOnce) {
     menu->stay_hidden_while_paused_popup_entryClick();
     EXPECT_FALSE(notes->isVisible());
     EXPECT_EQ(settings.notes_visibility_mode, NotesVisibilityMode::stay_hidden);
@@ -282,7 +282,7 @@ struct OddFolder {
 
 } // namespace
 
-TEST_F(NotesWindow, PagesLoadInAFolderWhoseNameHoldsAHash) {
+TEST_F(NotesWindowTest, PagesLoadInAFolderWhoseNameHoldsAHash) {
     const OddFolder odd;
     OddFolder::write(odd.path + "video_notes.htm", TemporaryTutorial::notes_page(many_notes()));
     create_notes(odd.path);
@@ -301,7 +301,7 @@ TEST_F(NotesWindow, PagesLoadInAFolderWhoseNameHoldsAHash) {
 
 // "_" links that lead out of the folder fail as a missing page does, now and when the text
 // size reloads the page; links to files out of the folder start and open nothing.
-TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
+TEST_F(NotesWindowTest, LinksNeverReachOutOfTheFolder) {
     const OddFolder odd;
     OddFolder::write(odd.path + "other.htm", "<title>Other</title><p>another page</p>");
     OddFolder::write(odd.outside + "secret.htm", "<title>Secret</title><p>secret</p>");
@@ -334,7 +334,7 @@ TEST_F(NotesWindow, LinksNeverReachOutOfTheFolder) {
     EXPECT_FALSE(QFile::exists(odd.outside + "probe.ran"));
 }
 
-TEST_F(NotesWindow, APageChangeClearsTheLinkTextInTheStatusLine) {
+TEST_F(NotesWindowTest, APageChangeClearsTheLinkTextInTheStatusLine) {
     folder.write("links.htm", "<html><body><p>Go to <a href=\"_other.htm\">the other page</a>"
                               "</p></body></html>");
     notes->load_notes_page("links.htm");
@@ -352,7 +352,7 @@ TEST_F(NotesWindow, APageChangeClearsTheLinkTextInTheStatusLine) {
     EXPECT_EQ(notes->bottom_statusbar().text(), "  Quillon video  (c) 2026 Quillon Software  ");
 }
 
-TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
+TEST_F(NotesWindowTest, ReloadNotesRebuildsTheNoteIndex) {
     folder.write("video_notes.htm", TemporaryTutorial::notes_page({"00000_0", "00100_a"}));
     video.script_open(300);
     video.tick();
@@ -380,7 +380,7 @@ TEST_F(NotesWindow, ReloadNotesRebuildsTheNoteIndex) {
 
 // Dragging an edge, or the player's resize rule, lays the notes out for a new width: the
 // block that was at the top of the view stays there.
-TEST_F(NotesWindow, ResizingKeepsTheReadingPlace) {
+TEST_F(NotesWindowTest, ResizingKeepsTheReadingPlace) {
     notes->load_notes_page("video_notes.htm");
     notes->html_view().scroll_to_anchor("00200_A");
     notes->html_view().set_scroll_offset(notes->html_view().scroll_offset() + 40);
@@ -394,7 +394,7 @@ TEST_F(NotesWindow, ResizingKeepsTheReadingPlace) {
 // Companion files that are symbolic links out of the folder fail as missing ones do: the
 // codec installer named by a page's install_codec link opens only from inside the folder,
 // and as a document (to the desktop's handler), never as a program of its own.
-TEST_F(NotesWindow, CompanionFilesOpenOnlyFromInsideTheFolder) {
+TEST_F(NotesWindowTest, CompanionFilesOpenOnlyFromInsideTheFolder) {
     const quillon::testing::FakeDesktop desktop;
     ASSERT_TRUE(desktop.valid());
     const OddFolder odd;
@@ -438,7 +438,7 @@ private:
     QTimer timer_;
 };
 
-TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
+TEST_F(NotesWindowTest, PrinterSetupCarriesOverToThePrintThatFollows) {
     notes->load_notes_page("video_notes.htm");
     {
         const ModalAnswer setup([](QWidget* open) {
@@ -484,7 +484,7 @@ TEST_F(NotesWindow, PrinterSetupCarriesOverToThePrintThatFollows) {
 
 // A print that cannot be written (a full disk) is reported, and the next print, to a disk with
 // room, comes out whole: the failure leaves nothing behind in the printer.
-TEST_F(NotesWindow, APrintToAFullDiskIsReportedAndTheNextPrintComesOut) {
+TEST_F(NotesWindowTest, APrintToAFullDiskIsReportedAndTheNextPrintComesOut) {
     notes->load_notes_page("video_notes.htm");
     QAction* print_entry = menu->entry("print_popup_entry");
     ASSERT_NE(print_entry, nullptr);

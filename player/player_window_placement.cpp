@@ -4,7 +4,7 @@
 // work area of its screen, again once the window manager has framed it and on each new
 // screen; the picture panel at the picture's size; the notes window kept clear of the
 // buttons.
-#include "player/movie_unit.h"
+#include "player/player_window.h"
 
 #include "platform/messages.h"
 
@@ -19,7 +19,7 @@ namespace quillon {
 // shown and managed (before that it measures 0); follow_window_frame places the window
 // again then. The window goes into the work area of its screen (what panels and docks leave
 // free), and grows there for a picture that the placed size would show only in part.
-void Tmovie_form::place_on_screen() {
+void PlayerWindow::place_on_screen() {
     const QScreen* target = screen();
     if (!target)
         target = QGuiApplication::primaryScreen();
@@ -52,7 +52,7 @@ void Tmovie_form::place_on_screen() {
 
 // A window that moved to another screen (another size, another scale) is placed and laid
 // out again for it; a maximised or full-screen window is left to the windowing system.
-void Tmovie_form::follow_screen_changes() {
+void PlayerWindow::follow_screen_changes() {
     if (screen_followed_ || !windowHandle())
         return;
     screen_followed_ = true;
@@ -63,7 +63,7 @@ void Tmovie_form::follow_screen_changes() {
     });
 }
 
-void Tmovie_form::place_on_new_screen() {
+void PlayerWindow::place_on_new_screen() {
     if ((windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
         return;
     // The frame, drawn in the device pixels of the window system, takes another size in the
@@ -73,7 +73,7 @@ void Tmovie_form::place_on_new_screen() {
     FormResize();
 }
 
-QMargins Tmovie_form::window_frame() const {
+QMargins PlayerWindow::window_frame() const {
     const QRect outer = frameGeometry();
     const QRect inner = geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -84,7 +84,7 @@ QMargins Tmovie_form::window_frame() const {
 // frame, so that the outer width and the top follow the rules. That happens once, and once
 // more on each new screen: later changes of the frame (maximising, the user's moves) are the
 // user's.
-void Tmovie_form::follow_window_frame() {
+void PlayerWindow::follow_window_frame() {
     if (frame_followed_ || !isVisible() || (windowState() & ~Qt::WindowActive) != Qt::WindowNoState)
         return;
     const QMargins frame = window_frame();
@@ -94,7 +94,7 @@ void Tmovie_form::follow_window_frame() {
     place_on_screen();
 }
 
-void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
+void PlayerWindow::active_moviePictureSizeChange(int width, int height) {
     picture_size_ = QSize(width, height);
     const PanelSize panel = video_panel_size(width, height);
     if (active_movie_->size() != QSize(panel.width, panel.height))
@@ -111,7 +111,7 @@ void Tmovie_form::active_moviePictureSizeChange(int width, int height) {
     FormResize();
 }
 
-void Tmovie_form::FormResize() {
+void PlayerWindow::FormResize() {
     QWidget& notes_window = notes_->pane_widget();
     const NotesGeometry current{notes_window.x(), notes_window.width(), notes_window.height()};
     const auto geometry =
@@ -123,14 +123,14 @@ void Tmovie_form::FormResize() {
                              geometry->outer_height);
 }
 
-ScrollBars Tmovie_form::shown_scroll_bars() const {
+ScrollBars PlayerWindow::shown_scroll_bars() const {
     const QSize box = movie_scrollbox_->size();
     const QSize content = active_movie_->size();
     return scroll_bars_shown(box.width(), box.height(), {content.width(), content.height()},
                              style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
-int Tmovie_form::scrollbox_client_height() const {
+int PlayerWindow::scrollbox_client_height() const {
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     return movie_scrollbox_->height() - (shown_scroll_bars().horizontal ? bar : 0);
 }

@@ -38,17 +38,17 @@ struct MouseInput {
     std::function<void(MouseButton button)> picture_pressed;
 };
 
-class Tmovie_form : public QWidget, public PlayerView, public PlayerWindowCommands {
+class PlayerWindow : public QWidget, public PlayerView, public PlayerWindowCommands {
 public:
     // The video component and the widget that shows its picture (the same object for the
     // real component); the widget becomes the window's child. The controller and the state
     // belong to whoever builds the window. make_notes_pane makes the notes window inside it,
     // once its own controls are there; mouse_input takes the presses on the picture, the
     // status bar and the window's background.
-    Tmovie_form(VideoComponent& video, QWidget* video_widget, PlaybackController& controller,
-                PlayerState& state, const TutorialFolder& folder,
-                const NotesPaneMaker& make_notes_pane, MouseInput mouse_input);
-    ~Tmovie_form() override;
+    PlayerWindow(VideoComponent& video, QWidget* video_widget, PlaybackController& controller,
+                 PlayerState& state, const TutorialFolder& folder,
+                 const NotesPaneMaker& make_notes_pane, MouseInput mouse_input);
+    ~PlayerWindow() override;
 
     NotesPane& notes_pane() const { return *notes_; }
 

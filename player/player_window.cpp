@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "player/movie_unit.h"
+#include "player/player_window.h"
 #include "platform/wait_cursor.h"
 
 #include "platform/messages.h"
@@ -91,10 +91,10 @@ void set_status_colours(QWidget& status_line, bool playing) {
 
 } // namespace
 
-Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
-                         PlaybackController& controller, PlayerState& state,
-                         const TutorialFolder& folder, const NotesPaneMaker& make_notes_pane,
-                         MouseInput mouse_input)
+PlayerWindow::PlayerWindow(VideoComponent& video, QWidget* video_widget,
+                           PlaybackController& controller, PlayerState& state,
+                           const TutorialFolder& folder, const NotesPaneMaker& make_notes_pane,
+                           MouseInput mouse_input)
     : video_(video), controller_(controller), state_(state), folder_(folder),
       mouse_input_(std::move(mouse_input)), layout_(design_client_size) {
     setWindowTitle(QString::fromLatin1(player_caption_initial));
@@ -109,9 +109,9 @@ Tmovie_form::Tmovie_form(VideoComponent& video, QWidget* video_widget,
     notes_->pane_widget().raise();
 }
 
-Tmovie_form::~Tmovie_form() = default;
+PlayerWindow::~PlayerWindow() = default;
 
-void Tmovie_form::create_controls(QWidget* video_widget) {
+void PlayerWindow::create_controls(QWidget* video_widget) {
     movie_scrollbox_ = new QScrollArea(this);
     movie_scrollbox_->setFrameShape(QFrame::NoFrame);
     movie_scrollbox_->setWidgetResizable(false);
@@ -196,7 +196,7 @@ void Tmovie_form::create_controls(QWidget* video_widget) {
         watched->installEventFilter(this);
 }
 
-void Tmovie_form::create_buttons() {
+void PlayerWindow::create_buttons() {
     struct ButtonDesign {
         TransportButton*& button;
         QString caption;
@@ -260,7 +260,7 @@ void Tmovie_form::create_buttons() {
     }
 }
 
-void Tmovie_form::FormActivate() {
+void PlayerWindow::FormActivate() {
     if (video_.open_state() == OpenState::open || activating_)
         return;
     std::exception_ptr page_failure;
@@ -279,7 +279,7 @@ void Tmovie_form::FormActivate() {
         std::rethrow_exception(page_failure);
 }
 
-std::exception_ptr Tmovie_form::show_no_codec_page() {
+std::exception_ptr PlayerWindow::show_no_codec_page() {
     std::exception_ptr failure;
     try {
         notes_->load_no_codec_page();
@@ -292,7 +292,7 @@ std::exception_ptr Tmovie_form::show_no_codec_page() {
 
 // A video that could not be opened is reported once the event is over, so that the box's
 // own event loop runs outside the video component's event.
-void Tmovie_form::report_open_failure() {
+void PlayerWindow::report_open_failure() {
     const std::string failure = video_.open_failure();
     if (failure.empty())
         return;
@@ -304,32 +304,32 @@ void Tmovie_form::report_open_failure() {
         this, [text] { report_errors([&] { show_plain_message(text); }); }, Qt::QueuedConnection);
 }
 
-void Tmovie_form::position_shown() {
+void PlayerWindow::position_shown() {
     if (on_position_shown)
         on_position_shown();
 }
 
-void Tmovie_form::position_trackbarEnter() {
+void PlayerWindow::position_trackbarEnter() {
     state_.slider_in_use = true;
 }
 
-void Tmovie_form::position_trackbarExit() {
+void PlayerWindow::position_trackbarExit() {
     state_.slider_in_use = false;
 }
 
-void Tmovie_form::position_trackbarChange() {
+void PlayerWindow::position_trackbarChange() {
     if (!state_.slider_in_use)
         return;
     controller_.seek_to_frame(
         frame_for_slider_position(position_trackbar_->value(), controller_.frame_count()));
 }
 
-void Tmovie_form::park_focus() {
+void PlayerWindow::park_focus() {
     if (dummy_trackbar_->isVisible())
         dummy_trackbar_->setFocus(Qt::OtherFocusReason);
 }
 
-bool Tmovie_form::event(QEvent* event) {
+bool PlayerWindow::event(QEvent* event) {
     const QEvent::Type type = event->type();
     if (type == QEvent::Show)
         follow_screen_changes();
@@ -350,7 +350,7 @@ bool Tmovie_form::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void Tmovie_form::resizeEvent(QResizeEvent* event) {
+void PlayerWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     report_errors([&] {
         const QSize old_size = event->oldSize();
@@ -362,7 +362,7 @@ void Tmovie_form::resizeEvent(QResizeEvent* event) {
     });
 }
 
-void Tmovie_form::mousePressEvent(QMouseEvent* event) {
+void PlayerWindow::mousePressEvent(QMouseEvent* event) {
     event->accept();
     // Presses that a child passed up (the picture, the scroll box, the status bar) were
     // handled where they happened; only the window's own background is left.
@@ -371,20 +371,20 @@ void Tmovie_form::mousePressEvent(QMouseEvent* event) {
     report_errors([&] { FormMouseDown(event->button()); });
 }
 
-void Tmovie_form::FormMouseDown(Qt::MouseButton button) {
+void PlayerWindow::FormMouseDown(Qt::MouseButton button) {
     mouse_input_.form_mouse_down(map_button(button));
 }
 
-void Tmovie_form::active_moviePicturePressed(Qt::MouseButton button) {
+void PlayerWindow::active_moviePicturePressed(Qt::MouseButton button) {
     mouse_input_.picture_pressed(map_button(button));
 }
 
-bool Tmovie_form::eventFilter(QObject* watched, QEvent* event) {
+bool PlayerWindow::eventFilter(QObject* watched, QEvent* event) {
     return report_errors_or(false, [&] { return filter_child_event(watched, *event); });
 }
 
 // Focus and mouse presses of the slider, the picture, the scroll box and the status bar.
-bool Tmovie_form::filter_child_event(QObject* watched, QEvent& event_ref) {
+bool PlayerWindow::filter_child_event(QObject* watched, QEvent& event_ref) {
     QEvent* event = &event_ref;
     const QEvent::Type type = event->type();
     if (watched == position_trackbar_) {
@@ -419,7 +419,7 @@ bool Tmovie_form::filter_child_event(QObject* watched, QEvent& event_ref) {
     return false;
 }
 
-void Tmovie_form::set_player_caption(const std::string& caption) {
+void PlayerWindow::set_player_caption(const std::string& caption) {
     const QString title = QString::fromStdString(caption);
     if (title == windowTitle())
         return;
@@ -431,7 +431,7 @@ void Tmovie_form::set_player_caption(const std::string& caption) {
 
 // The video reports its position several times a second: a text that did not change is
 // left alone, so that nothing is laid out, repainted or announced for it.
-void Tmovie_form::set_frame_counter(const std::string& text) {
+void PlayerWindow::set_frame_counter(const std::string& text) {
     const QString counter = QString::fromStdString(text);
     if (counter != status_bar_->text())
         status_bar_->setText(counter);
@@ -444,33 +444,33 @@ void Tmovie_form::set_frame_counter(const std::string& text) {
         position_trackbar_->setAccessibleDescription(description);
 }
 
-void Tmovie_form::set_status_playing_colour(bool playing) {
+void PlayerWindow::set_status_playing_colour(bool playing) {
     const QColor colour = playing ? yellow : QApplication::palette().color(QPalette::Button);
     if (status_bar_->palette().color(QPalette::Window) != colour)
         set_status_colours(*status_bar_, playing);
 }
 
-void Tmovie_form::set_transport_enabled(bool enabled) {
+void PlayerWindow::set_transport_enabled(bool enabled) {
     play_button_->setEnabled(enabled);
     jump_button_->setEnabled(enabled);
     reset_button_->setEnabled(enabled);
     position_trackbar_->setEnabled(enabled);
 }
 
-void Tmovie_form::set_position_slider(int position) {
+void PlayerWindow::set_position_slider(int position) {
     position_trackbar_->setValue(position);
 }
 
-void Tmovie_form::reset_focus_slider() {
+void PlayerWindow::reset_focus_slider() {
     dummy_trackbar_->setValue(5);
 }
 
-void Tmovie_form::minimise_application() {
+void PlayerWindow::minimise_application() {
     showMinimized();
 }
 
 QAccessibleInterface* accessible_player_window(const QString&, QObject* object) {
-    auto* form = dynamic_cast<Tmovie_form*>(object);
+    auto* form = dynamic_cast<PlayerWindow*>(object);
     return form ? new QAccessibleWidget(form, QAccessible::Window) : nullptr;
 }
 
