@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/launcher.h"
 
+#include "platform/user_input_block.h"
+
 #include "platform/confinement.h"
 #include "platform/folder_files.h"
 #include "platform/logging.h"
@@ -464,7 +466,7 @@ PrintDestination Launcher::choose_print_destination(const QString& suggested_nam
 }
 
 // Waits until a message is there (or the launcher has gone): the program's windows paint and
-// its timers run meanwhile, but the user's input to them waits.
+// its timers run meanwhile, but take no input (it would otherwise come through afterwards).
 void Launcher::wait_for_message() {
     const auto ready = [this] {
         pollfd watched{socket_, POLLIN, 0};
@@ -479,7 +481,8 @@ void Launcher::wait_for_message() {
             loop.quit();
     });
     check.start(50);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const UserInputBlock no_input;
+    loop.exec();
 }
 
 void Launcher::pass_on_earlier_answer() {

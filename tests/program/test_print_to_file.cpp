@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace quillon::testing {
@@ -72,6 +73,9 @@ TEST_F(ProgramPrintToFile, ConfinedTheNotesPrintToAPdfFileTheUserChoseOutsideThe
     const QString chooser = wait_for_named_window(QStringLiteral("^Print to File \\(PDF\\)$"));
     ASSERT_FALSE(chooser.isEmpty()) << "no chooser of where the file goes\n"
                                     << program->log().toStdString();
+    // While the chooser is up, the player window takes no input, as under a dialog of its
+    // own: a play key sent to it now must not start the video once the chooser has gone.
+    display().run("xdotool", {"key", "--window", program->window_id(), "p"});
     keys_to(chooser, {QStringLiteral("ctrl+a")});
     display().run("xdotool", {"type", "--window", chooser, destination});
     // The dialog's completer may still be showing names of the folder typed: a Return then
@@ -92,6 +96,8 @@ TEST_F(ProgramPrintToFile, ConfinedTheNotesPrintToAPdfFileTheUserChoseOutsideThe
         << "no PDF with the notes at " << destination.toStdString() << "\n"
         << program->log().toStdString();
     EXPECT_TRUE(program->running()) << program->log().toStdString();
+    QThread::msleep(500);
+    EXPECT_NE(program->caption(), playing_caption) << "input held during the chooser came through";
     EXPECT_EQ(QDir(saved).entryList(QDir::Files), QStringList{"the notes.pdf"});
     EXPECT_EQ(QDir(folder->path()).entryList({"*.pdf"}, QDir::Files), QStringList());
 }
