@@ -26,9 +26,10 @@ protected:
 
     // The id of the visible window whose name matches the pattern, once it shows; empty when
     // none shows in time.
-    QString wait_for_named_window(const QString& pattern) const {
-        const ToolResult found =
-            display().run("xdotool", {"search", "--sync", "--onlyvisible", "--name", pattern}, 30s);
+    QString wait_for_named_window(const QString& pattern,
+                                  std::chrono::milliseconds timeout = 30s) const {
+        const ToolResult found = display().run(
+            "xdotool", {"search", "--sync", "--onlyvisible", "--name", pattern}, timeout);
         if (!found.finished || found.exit_code != 0)
             return {};
         return QString::fromLatin1(found.output.split('\n').first().trimmed());
@@ -67,10 +68,14 @@ TEST_F(ProgramPrintToFile, ConfinedTheNotesPrintToAPdfFileTheUserChoseOutsideThe
     program->key(QStringLiteral("Return"));
     const QString dialog = wait_for_named_window(QStringLiteral("^Print$"));
     ASSERT_FALSE(dialog.isEmpty()) << "no print dialog\n" << program->log().toStdString();
-    // No printer here: "Print to File (PDF)" is the one on offer.
-    keys_to(dialog, {QStringLiteral("Return")});
-
-    const QString chooser = wait_for_named_window(QStringLiteral("^Print to File \\(PDF\\)$"));
+    // No printer here: "Print to File (PDF)" is the one on offer. A Return that comes while
+    // the dialog is still setting itself up can be lost: it is pressed again until the
+    // chooser shows.
+    QString chooser;
+    for (int attempt = 0; attempt < 3 && chooser.isEmpty(); ++attempt) {
+        keys_to(dialog, {QStringLiteral("Return")});
+        chooser = wait_for_named_window(QStringLiteral("^Print to File \\(PDF\\)$"), 15s);
+    }
     ASSERT_FALSE(chooser.isEmpty()) << "no chooser of where the file goes\n"
                                     << program->log().toStdString();
     // While the chooser is up, the player window takes no input, as under a dialog of its
