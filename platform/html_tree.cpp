@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <sys/mman.h>
 #include <vector>
 
 namespace quillon {
@@ -53,7 +55,8 @@ private:
     static constexpr size_t class_count = max_small_size / step + 1;
     static constexpr std::uintptr_t large_class = class_count; // no small class has it
     static constexpr size_t first_chunk_bytes = size_t(64) * 1024;
-    static constexpr size_t largest_chunk_bytes = size_t(4) * 1024 * 1024;
+    static constexpr size_t largest_chunk_bytes = size_t(8) * 1024 * 1024;
+    static constexpr size_t huge_page_bytes = size_t(2) * 1024 * 1024;
 
     // Before every block, its size class in the word just in front of what libgumbo gets.
     struct alignas(std::max_align_t) SmallHeader {
@@ -66,6 +69,10 @@ private:
         std::array<std::byte, 2 * step - 3 * sizeof(void*)> unused;
         std::uintptr_t size_class;
     };
+    struct FreeChunk {
+        void operator()(std::byte* chunk) const { std::free(chunk); }
+    };
+    using Chunk = std::unique_ptr<std::byte[], FreeChunk>;
     struct FreeBlock {
         FreeBlock* next;
     };
@@ -95,9 +102,12 @@ private:
     bool add_chunk() {
         const size_t bytes =
             chunks_.empty() ? first_chunk_bytes : std::min(largest_chunk_bytes, 2 * chunk_bytes_);
-        auto chunk = std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[bytes]);
+        Chunk chunk(static_cast<std::byte*>(std::aligned_alloc(huge_page_bytes, bytes)));
         if (!chunk)
             return false;
+        // Touching each fresh page costs a fault; a large page faults once per 2 MiB.
+        if (bytes >= huge_page_bytes)
+            madvise(chunk.get(), bytes, MADV_HUGEPAGE);
         chunk_bytes_ = bytes;
         chunk_next_ = chunk.get();
         chunk_end_ = chunk_next_ + bytes;
@@ -124,7 +134,7 @@ private:
         std::free(block);
     }
 
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::vector<Chunk> chunks_;
     size_t chunk_bytes_ = 0;
     std::byte* chunk_next_ = nullptr;
     std::byte* chunk_end_ = nullptr;
