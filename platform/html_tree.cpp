@@ -102,11 +102,14 @@ private:
     bool add_chunk() {
         const size_t bytes =
             chunks_.empty() ? first_chunk_bytes : std::min(largest_chunk_bytes, 2 * chunk_bytes_);
-        Chunk chunk(static_cast<std::byte*>(std::aligned_alloc(huge_page_bytes, bytes)));
+        // Touching each fresh page costs a fault; a large page faults once per 2 MiB. The
+        // chunks from 2 MiB on are whole large pages (their sizes are multiples of one).
+        const bool huge = bytes >= huge_page_bytes;
+        Chunk chunk(static_cast<std::byte*>(huge ? std::aligned_alloc(huge_page_bytes, bytes)
+                                                 : std::malloc(bytes)));
         if (!chunk)
             return false;
-        // Touching each fresh page costs a fault; a large page faults once per 2 MiB.
-        if (bytes >= huge_page_bytes)
+        if (huge)
             madvise(chunk.get(), bytes, MADV_HUGEPAGE);
         chunk_bytes_ = bytes;
         chunk_next_ = chunk.get();
