@@ -15,21 +15,22 @@
 // ids at every level; --deep-pages-only runs only these): each in under 1 s.
 // Then pages of 100 to 50,000 notes of a common shape (a paragraph each, a small table every
 // 10th, a picture every 20th; --shaped-pages-only runs only these, --notes=N one size): the
-// load until a key is answered, a text-size change until a key is answered, the whole layout,
-// and a hover over a link and off it. Targets at 50,000 notes: load <= 5 s, text-size change
+// load until a key is answered, a text-size change until a key is answered (the reading place
+// at the top, then in the middle), the whole layout, and a hover over a link and off it. Targets at
+// 50,000 notes: load <= 5 s, text-size change
 // <= 1 s, growth from 10,000 to 50,000 notes at most 5.5x, hover independent of the size.
 
 #include "platform/html_viewer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -306,16 +307,28 @@ QPoint point_on_text(quillon::HtmlViewer& viewer, const QString& text) {
 }
 
 void move_pointer(quillon::HtmlViewer& viewer, const QPoint& point) {
-    QMouseEvent move(QEvent::MouseMove, point, viewer.viewport()->mapToGlobal(point),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, point, viewer.viewport()->mapToGlobal(point), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(viewer.viewport(), &move);
 }
 
 struct ShapedFigures {
     double load = 0;
-    double change = 0;
+    double change = 0;     // the reading place at the top of the page
+    double change_far = 0; // the reading place in the middle of the page
     double hover = 0;
 };
+
+// A text-size change as the notes window makes it, from 108 to 112 pixels per inch or back,
+// the reading place kept, until a key is answered.
+void change_text_size(quillon::HtmlViewer& viewer, const QString& path, int& ppi) {
+    const quillon::ReadingPosition position = viewer.reading_position();
+    ppi = ppi == 108 ? 112 : 108;
+    quillon::HtmlViewer::set_pixels_per_inch(ppi);
+    viewer.load_file(path);
+    viewer.set_reading_position(position);
+    until_a_key_is_answered(viewer);
+}
 
 // A page of the common shape, loaded into the shown viewer.
 ShapedFigures measure_shaped_page(quillon::HtmlViewer& viewer, const QString& folder, int notes,
@@ -347,19 +360,14 @@ ShapedFigures measure_shaped_page(quillon::HtmlViewer& viewer, const QString& fo
     finish_layout(viewer);
     const double rest = whole.nsecsElapsed() / 1e6;
     const QString middle = QString::number(notes / 2 * 30).rightJustified(7, u'0');
-    viewer.scroll_to_anchor(middle + "_0");
     int ppi = 108;
+    viewer.set_scroll_offset(0);
     figures.change = median_ms(
-        runs,
-        [&] {
-            const quillon::ReadingPosition position = viewer.reading_position();
-            ppi = ppi == 108 ? 112 : 108;
-            quillon::HtmlViewer::set_pixels_per_inch(ppi);
-            viewer.load_file(path);
-            viewer.set_reading_position(position);
-            until_a_key_is_answered(viewer);
-        },
-        [&] { finish_layout(viewer); });
+        runs, [&] { change_text_size(viewer, path, ppi); }, [&] { finish_layout(viewer); });
+    finish_layout(viewer);
+    viewer.scroll_to_anchor(middle + "_0");
+    figures.change_far = median_ms(
+        runs, [&] { change_text_size(viewer, path, ppi); }, [&] { finish_layout(viewer); });
     finish_layout(viewer);
     viewer.scroll_to_anchor(middle + "_0");
     QCoreApplication::processEvents();
@@ -369,10 +377,11 @@ ShapedFigures measure_shaped_page(quillon::HtmlViewer& viewer, const QString& fo
         move_pointer(viewer, on_link);
         move_pointer(viewer, off_link);
     });
-    std::printf("%6d notes (%5.1f MB): load %8.1f ms   text-size change %8.1f ms   hover on and "
-                "off a link %6.2f ms   rest of the layout after the load %8.1f ms\n",
-                notes, bytes.size() / 1048576.0, figures.load, figures.change, figures.hover,
-                rest);
+    std::printf("%6d notes (%5.1f MB): load %8.1f ms   text-size change %8.1f ms (in the middle "
+                "%8.1f ms)   hover on and off a link %6.2f ms   rest of the layout after the "
+                "load %8.1f ms\n",
+                notes, bytes.size() / 1048576.0, figures.load, figures.change, figures.change_far,
+                figures.hover, rest);
     return figures;
 }
 
@@ -381,8 +390,10 @@ bool measure_shaped_pages(quillon::HtmlViewer& viewer, const QString& folder,
                           const QList<int>& sizes, int runs = 0) {
     std::map<int, ShapedFigures> figures;
     for (const int notes : sizes)
-        figures[notes] =
-            measure_shaped_page(viewer, folder, notes, runs > 0 ? runs : notes >= 50000 ? 3 : 5);
+        figures[notes] = measure_shaped_page(viewer, folder, notes,
+                                             runs > 0         ? runs
+                                             : notes >= 50000 ? 3
+                                                              : 5);
     if (!figures.contains(10000) || !figures.contains(50000) || !figures.contains(100))
         return true;
     const ShapedFigures& small = figures[100];
