@@ -66,9 +66,9 @@ void describe_notes_viewer(HtmlViewer& viewer) {
 
 NotesWindow::NotesWindow(QWidget* player_window, PlayerWindowCommands& host,
                          PlaybackCommands& playback, PlayerSettings& settings,
-                         const TutorialFolder& folder)
+                         const TutorialFolder& folder, Launcher* launcher)
     : ToolWindowFrame(player_window), host_(host), playback_(playback), folder_(folder),
-      launches_(*this, host, folder_), text_size_(base_text_size),
+      launcher_(launcher), launches_(*this, host, folder_, launcher), text_size_(base_text_size),
       help_popup_menu_(new OptionsMenu(*this, playback, settings, this)) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
@@ -81,7 +81,7 @@ NotesWindow::NotesWindow(QWidget* player_window, PlayerWindowCommands& host,
     setPalette(colours);
     setAutoFillBackground(true);
     build_viewer();
-    HtmlViewer::set_pixels_per_inch(base_text_size);
+    html_view_->set_pixels_per_inch(base_text_size);
     html_view_->set_scroll_step(designed_scroll_step);
     place_in_player_window();
     setVisible(true);
@@ -162,7 +162,7 @@ void NotesWindow::apply_text_size() {
     const ReadingPosition position = html_view_->reading_position();
     help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
     html_view_->set_print_scale(print_scale_for(text_size_));
-    HtmlViewer::set_pixels_per_inch(text_size_);
+    html_view_->set_pixels_per_inch(text_size_);
     if (current_page_path_.isEmpty())
         return;
     load_current_page();
@@ -319,7 +319,8 @@ QPrinter& NotesWindow::printer() {
 }
 
 void NotesWindow::print_notes() {
-    print_notes_with_dialog(this, *html_view_, printer(), print_page_count_, header_lines_);
+    print_notes_with_dialog(this, *html_view_, printer(), print_page_count_, header_lines_,
+                            launcher_);
 }
 
 void NotesWindow::printer_setup() {

@@ -41,8 +41,6 @@ constexpr char print_request = 'p';
 constexpr std::size_t max_request_bytes = 64 * 1024;
 constexpr qint64 max_print_file_bytes = qint64(4) * 1024 * 1024 * 1024;
 
-Launcher* the_launcher = nullptr;
-
 // --- judging ---------------------------------------------------------------------------------
 
 bool is_web_address(const QString& target) {
@@ -383,8 +381,6 @@ std::unique_ptr<Launcher> Launcher::start(const LaunchRules& rules) {
 Launcher::Launcher(int socket, const LaunchRules& rules) : socket_(socket), rules_(rules) {}
 
 Launcher::~Launcher() {
-    if (the_launcher == this)
-        the_launcher = nullptr;
     delete answers_;
     ::close(socket_);
 }
@@ -560,14 +556,6 @@ void Launcher::pass_on(AwaitedAnswer awaited, bool opened) {
         Qt::QueuedConnection);
 }
 
-Launcher* Launcher::installed() {
-    return the_launcher;
-}
-
-void Launcher::install(Launcher* launcher) {
-    the_launcher = launcher;
-}
-
 namespace {
 
 QString own_executable() {
@@ -619,7 +607,6 @@ std::unique_ptr<Launcher> confine_program(const QString& tutorial_folder, bool w
         qCWarning(platform_log).noquote() << description;
     if (result == ConfinementResult::unavailable || result == ConfinementResult::failed)
         return nullptr; // things are started directly, as the program's own checks allow
-    Launcher::install(launcher.get());
     return launcher;
 }
 

@@ -82,12 +82,6 @@ public:
     bool deliver_print(const QString& made, const QString& destination);
     const LaunchRules& rules() const { return rules_; }
 
-    // The process's launcher, set once in main while no other thread exists and kept until
-    // the program ends: the program's one way out of its confinement. Null: not confined,
-    // things are started directly.
-    static Launcher* installed();
-    static void install(Launcher* launcher);
-
 private:
     struct AwaitedAnswer {
         QPointer<QObject> receiver;
@@ -119,8 +113,10 @@ namespace quillon {
 
 // Confines the program to the tutorial folder (see platform/confinement.h), first starting
 // the launcher when the program will need to reach outside (with_launcher), and logs what
-// it came to. Call first thing in main, before any thread exists. Returns the launcher,
-// installed; null when there is none (not confined, or not asked for).
+// it came to. Call first thing in main, before any thread exists. Returns the launcher, the
+// program's one way out of its confinement, which main keeps until the program ends and
+// hands to the parts that reach outside; null when there is none (not confined, or not asked
+// for): those parts then start things directly.
 std::unique_ptr<Launcher> confine_program(const QString& tutorial_folder, bool with_launcher);
 
 // The program's own folder, ending with '/', found without Qt's application object.
