@@ -7,7 +7,9 @@
 // copy of the program, a print file written where the user chose. It judges every request
 // again with the folder's rules, on the real path, whatever the program asked.
 //
-// The two talk over a pair of sockets, one request at a time, each of bounded size.
+// The two talk over a pair of sockets, one request at a time, each of bounded size
+// (platform/launch_protocol.h). This side is the program's (launcher.cpp); the launcher's own
+// side, the judging and the carrying out, is launcher_service.cpp.
 
 #include <QPointer>
 #include <QSocketNotifier>
