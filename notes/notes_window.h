@@ -101,7 +101,7 @@ public:
     std::string load_notes_document() override;
     void scroll_notes_to_anchor(const std::string& name) override;
 
-    // NotesCommands (the options menu's actions share the names of the same actions)
+    // NotesCommands, which the options menu's actions extend
     void show_help_page() override;
     void show_options_menu() override;
     void toggle_notes_window() override;
