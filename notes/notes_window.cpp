@@ -258,17 +258,15 @@ void NotesWindow::open_notes_in_browser() {
     quillon::open_notes_in_browser(launches_);
 }
 
-// A link's target has been judged by the link rules already.
+// A link's target has been judged by the link rules already (a file where it really lies
+// inside the tutorial folder, or a web address): it goes to the desktop as it is. Answers
+// still on their way when the window goes are dropped.
 void NotesWindow::shell_open(const QString& target, LaunchAnswer answer) {
-    launches_.open_judged(target, std::move(answer));
+    shell_open_async(launcher_, target, QString(), this, std::move(answer));
 }
 
 void NotesWindow::show_plain_message(const QString& text) {
     quillon::show_plain_message(text);
-}
-
-void NotesLaunches::open_judged(const QString& target, LaunchAnswer answer) {
-    DesktopLaunchSeams::shell_open(target, QString(), std::move(answer));
 }
 
 // Web addresses and the program itself go as they are.

@@ -34,10 +34,6 @@ public:
                   Launcher* launcher)
         : DesktopLaunchSeams(launcher), notes_window_(notes_window), host_(host), folder_(folder) {}
 
-    // A target judged already (a file where it really lies inside the tutorial folder, or a
-    // web address) goes to the desktop as it is.
-    void open_judged(const QString& target, LaunchAnswer answer);
-
     void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
     void open_document(const QString& target, LaunchAnswer answer) override;
     QString tutorial_folder() const override { return folder_.path(); }
