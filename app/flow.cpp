@@ -9,8 +9,9 @@ namespace quillon {
 
 // The parts are built in the order of the members; the callbacks bound here reach parts built
 // after the one that calls them, and run only once the Flow is whole (from the event loop).
-Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder)
-    : video_(video), folder_(tutorial_folder),
+Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder,
+           Launcher* launcher)
+    : video_(video), folder_(tutorial_folder), launcher_(launcher),
       controller_(video, note_index_, state_, settings_, playback_hooks()),
       player_window_(std::make_unique<PlayerWindow>(
           video, video_widget, controller_, state_, folder_, notes_pane_maker(),
@@ -41,7 +42,8 @@ PlaybackHooks Flow::playback_hooks() {
 // The player window makes the notes window as its child once its own controls are there.
 NotesPaneMaker Flow::notes_pane_maker() {
     return [this](PlayerWindow& player_window) -> NotesPane& {
-        return *new NotesWindow(&player_window, player_window, controller_, settings_, folder_);
+        return *new NotesWindow(&player_window, player_window, controller_, settings_, folder_,
+                                launcher_);
     };
 }
 

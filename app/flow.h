@@ -27,13 +27,17 @@ class QWidget;
 
 namespace quillon {
 
+class Launcher;
 class VideoComponent;
 
 class Flow {
 public:
     // The video component and the widget that shows its picture (the same object for the
-    // real component); the player window takes the widget as its child.
-    Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder);
+    // real component); the player window takes the widget as its child. The launcher is the
+    // program's way out of its confinement (null: not confined), for the parts that reach
+    // outside.
+    Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial_folder,
+         Launcher* launcher);
     ~Flow();
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
@@ -59,6 +63,7 @@ private:
 
     VideoComponent& video_;
     const TutorialFolder folder_;
+    Launcher* const launcher_;
     NoteIndex note_index_;
     PlayerState state_;
     PlayerSettings settings_;

@@ -232,8 +232,9 @@ void show_not_installed(const QString& reason) {
     quillon::show_untitled_message(QString::fromLatin1(not_installed_message));
 }
 
+// The launcher, when there is one, is the program's way out of its confinement.
 int run_player(char* program_path, const QString& folder_argument, bool author,
-               quillon::HeldFolders& held) {
+               quillon::HeldFolders& held, quillon::Launcher* launcher) {
     // Qt sees no arguments of ours: a folder name could pass for one of its options.
     int qt_argc = 1;
     char* qt_argv[] = {program_path, nullptr};
@@ -255,8 +256,8 @@ int run_player(char* program_path, const QString& folder_argument, bool author,
     if (quillon::PlaybackStats::requested())
         new quillon::PlaybackStats(video_component); // owned by the video component
     // The player window takes the picture widget as its child.
-    auto flow =
-        std::make_unique<quillon::Flow>(video_component, video.release(), tutorial_folder.path());
+    auto flow = std::make_unique<quillon::Flow>(video_component, video.release(),
+                                                tutorial_folder.path(), launcher);
     std::unique_ptr<quillon::AuthorMode> author_mode;
     if (author)
         author_mode = std::make_unique<quillon::AuthorMode>(*flow, tutorial_folder.path());
@@ -322,5 +323,6 @@ int main(int argc, char** argv) {
         quillon::confine_program(tutorial_folder, !checking);
     if (checking)
         return run_check(argv[0], command_line.folder, held_folders);
-    return run_player(argv[0], command_line.folder, command_line.author, held_folders);
+    return run_player(argv[0], command_line.folder, command_line.author, held_folders,
+                      launcher.get());
 }

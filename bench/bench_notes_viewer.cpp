@@ -324,7 +324,7 @@ struct ShapedFigures {
 void change_text_size(quillon::HtmlViewer& viewer, const QString& path, int& ppi) {
     const quillon::ReadingPosition position = viewer.reading_position();
     ppi = ppi == 108 ? 112 : 108;
-    quillon::HtmlViewer::set_pixels_per_inch(ppi);
+    viewer.set_pixels_per_inch(ppi);
     viewer.load_file(path);
     viewer.set_reading_position(position);
     until_a_key_is_answered(viewer);
@@ -344,7 +344,7 @@ ShapedFigures measure_shaped_page(quillon::HtmlViewer& viewer, const QString& fo
     file.write(bytes);
     file.close();
     ShapedFigures figures;
-    quillon::HtmlViewer::set_pixels_per_inch(108);
+    viewer.set_pixels_per_inch(108);
     figures.load = median_ms(
         runs,
         [&] {
@@ -496,7 +496,7 @@ int main(int argc, char** argv) {
     const double change = median_ms(runs, [&] {
         const quillon::ReadingPosition position = viewer.reading_position();
         ppi = ppi == 108 ? 112 : 108;
-        quillon::HtmlViewer::set_pixels_per_inch(ppi);
+        viewer.set_pixels_per_inch(ppi);
         viewer.load_file(path);
         viewer.set_reading_position(position);
     });
@@ -513,14 +513,14 @@ int main(int argc, char** argv) {
                      .replace("<p>", "<p style=\"margin: 3pt 9pt; text-indent: 0.1in\">")
                      .toUtf8());
     styled.close();
-    quillon::HtmlViewer::set_pixels_per_inch(112);
+    viewer.set_pixels_per_inch(112);
     const double styled_load = median_ms(
         runs, [&] { viewer.load_file(styled_path); }, show_other_page);
     const double styled_bare = median_ms(
         runs, [&] { bare_import_and_layout(styled_path, viewer.viewport()->width(), true); });
     std::printf("UTF-8, pt/in margins: %6.1f ms   bare import + layout: %8.1f ms   ratio %.2f\n",
                 styled_load, styled_bare, styled_load / styled_bare);
-    quillon::HtmlViewer::set_pixels_per_inch(108);
+    viewer.set_pixels_per_inch(108);
     viewer.load_file(path);
     // A new width (dragging an edge of the notes window) lays the page out anew and puts the
     // block that was at the top back there.

@@ -46,8 +46,9 @@ private:
     QString made_file_;
 };
 
-std::unique_ptr<QPrintDialog> print_dialog(QPrinter& printer, QWidget* parent) {
-    if (const Launcher* launcher = Launcher::installed())
+std::unique_ptr<QPrintDialog> print_dialog(QPrinter& printer, QWidget* parent,
+                                           const Launcher* launcher) {
+    if (launcher)
         return std::make_unique<ConfinedPrintDialog>(&printer, parent,
                                                      launcher->rules().print_folder);
     return std::make_unique<QPrintDialog>(&printer, parent);
@@ -69,23 +70,24 @@ HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_p
 }
 
 void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintChoice& choice,
-                        const int& print_page_count, QStringList& header_lines) {
+                        const int& print_page_count, QStringList& header_lines,
+                        Launcher* launcher) {
     if (!choice.accepted)
         return;
     const HeaderCallback header = notes_page_header(html_view, print_page_count, header_lines);
     if (choice.page_range)
-        print(html_view, printer, choice.from_page, choice.to_page, header);
+        print(html_view, printer, choice.from_page, choice.to_page, header, launcher);
     else
-        print(html_view, printer, 1, 9999, header);
+        print(html_view, printer, 1, 9999, header, launcher);
 }
 
 void print_notes_with_dialog(QWidget* parent, HtmlViewer& html_view, QPrinter& printer,
-                             int& print_page_count, QStringList& header_lines) {
+                             int& print_page_count, QStringList& header_lines, Launcher* launcher) {
     print_page_count = count_print_pages(
         html_view, printer, notes_page_header(html_view, print_page_count, header_lines));
     if (print_page_count < 1)
         return; // no page shown: there is nothing to offer
-    const std::unique_ptr<QPrintDialog> shown = print_dialog(printer, parent);
+    const std::unique_ptr<QPrintDialog> shown = print_dialog(printer, parent, launcher);
     QPrintDialog& dialog = *shown;
     // A range of pages or all of them; printing to a PDF file stays on offer, since many
     // desktops here have no printer at all.
@@ -99,7 +101,7 @@ void print_notes_with_dialog(QWidget* parent, HtmlViewer& html_view, QPrinter& p
     choice.page_range = printer.printRange() == QPrinter::PageRange;
     choice.from_page = printer.fromPage();
     choice.to_page = printer.toPage();
-    print_chosen_pages(html_view, printer, choice, print_page_count, header_lines);
+    print_chosen_pages(html_view, printer, choice, print_page_count, header_lines, launcher);
 }
 
 } // namespace quillon

@@ -31,12 +31,13 @@ HeaderCallback notes_page_header(const HtmlViewer& html_view, const int& print_p
                                  QStringList& header_lines);
 
 // The part of "print  notes" after the dialog: nothing on Cancel, the range when one was
-// chosen, otherwise pages 1 to 9999 (to the end).
+// chosen, otherwise pages 1 to 9999 (to the end). A print to a file goes out through the
+// launcher when the program is confined with one (null: written directly).
 void print_chosen_pages(HtmlViewer& html_view, QPrinter& printer, const PrintChoice& choice,
-                        const int& print_page_count, QStringList& header_lines);
+                        const int& print_page_count, QStringList& header_lines, Launcher* launcher);
 
 // The whole of "print  notes": the count, the dialog, then print_chosen_pages.
 void print_notes_with_dialog(QWidget* parent, HtmlViewer& html_view, QPrinter& printer,
-                             int& print_page_count, QStringList& header_lines);
+                             int& print_page_count, QStringList& header_lines, Launcher* launcher);
 
 } // namespace quillon

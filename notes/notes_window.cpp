@@ -66,9 +66,9 @@ void describe_notes_viewer(HtmlViewer& viewer) {
 
 NotesWindow::NotesWindow(QWidget* player_window, PlayerWindowCommands& host,
                          PlaybackCommands& playback, PlayerSettings& settings,
-                         const TutorialFolder& folder)
+                         const TutorialFolder& folder, Launcher* launcher)
     : ToolWindowFrame(player_window), host_(host), playback_(playback), folder_(folder),
-      launches_(*this, host, folder_), text_size_(base_text_size),
+      launcher_(launcher), launches_(*this, host, folder_, launcher), text_size_(base_text_size),
       help_popup_menu_(new OptionsMenu(*this, playback, settings, this)) {
     set_caption(QString::fromLatin1(notes_caption_initial));
     setAccessibleDescription(QStringLiteral("The notes window, inside the player window"));
@@ -81,7 +81,7 @@ NotesWindow::NotesWindow(QWidget* player_window, PlayerWindowCommands& host,
     setPalette(colours);
     setAutoFillBackground(true);
     build_viewer();
-    HtmlViewer::set_pixels_per_inch(base_text_size);
+    html_view_->set_pixels_per_inch(base_text_size);
     html_view_->set_scroll_step(designed_scroll_step);
     place_in_player_window();
     setVisible(true);
@@ -162,7 +162,7 @@ void NotesWindow::apply_text_size() {
     const ReadingPosition position = html_view_->reading_position();
     help_popup_menu_->set_text_size_caption(text_size_caption(text_size_));
     html_view_->set_print_scale(print_scale_for(text_size_));
-    HtmlViewer::set_pixels_per_inch(text_size_);
+    html_view_->set_pixels_per_inch(text_size_);
     if (current_page_path_.isEmpty())
         return;
     load_current_page();
@@ -258,17 +258,15 @@ void NotesWindow::open_notes_in_browser() {
     quillon::open_notes_in_browser(launches_);
 }
 
-// A link's target has been judged by the link rules already.
+// A link's target has been judged by the link rules already (a file where it really lies
+// inside the tutorial folder, or a web address): it goes to the desktop as it is. Answers
+// still on their way when the window goes are dropped.
 void NotesWindow::shell_open(const QString& target, LaunchAnswer answer) {
-    launches_.open_judged(target, std::move(answer));
+    shell_open_async(launcher_, target, QString(), this, std::move(answer));
 }
 
 void NotesWindow::show_plain_message(const QString& text) {
     quillon::show_plain_message(text);
-}
-
-void NotesLaunches::open_judged(const QString& target, LaunchAnswer answer) {
-    DesktopLaunchSeams::shell_open(target, QString(), std::move(answer));
 }
 
 // Web addresses and the program itself go as they are.
@@ -319,7 +317,8 @@ QPrinter& NotesWindow::printer() {
 }
 
 void NotesWindow::print_notes() {
-    print_notes_with_dialog(this, *html_view_, printer(), print_page_count_, header_lines_);
+    print_notes_with_dialog(this, *html_view_, printer(), print_page_count_, header_lines_,
+                            launcher_);
 }
 
 void NotesWindow::printer_setup() {

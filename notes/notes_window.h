@@ -30,12 +30,9 @@ class HtmlViewer;
 // where they really lie inside it: a companion file may be a symbolic link to anywhere.
 class NotesLaunches : public DesktopLaunchSeams {
 public:
-    NotesLaunches(QWidget& notes_window, PlayerWindowCommands& host, const TutorialFolder& folder)
-        : notes_window_(notes_window), host_(host), folder_(folder) {}
-
-    // A target judged already (a file where it really lies inside the tutorial folder, or a
-    // web address) goes to the desktop as it is.
-    void open_judged(const QString& target, LaunchAnswer answer);
+    NotesLaunches(QWidget& notes_window, PlayerWindowCommands& host, const TutorialFolder& folder,
+                  Launcher* launcher)
+        : DesktopLaunchSeams(launcher), notes_window_(notes_window), host_(host), folder_(folder) {}
 
     void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
     void open_document(const QString& target, LaunchAnswer answer) override;
@@ -60,9 +57,11 @@ class NotesWindow : public ToolWindowFrame,
                     private LinkTargets {
 public:
     // Created inside player_window, and shown there. It builds its options menu
-    // `help_popup_menu` on its own actions and the settings the menu changes.
+    // `help_popup_menu` on its own actions and the settings the menu changes. What it hands
+    // to the desktop or prints to a file goes out through the launcher when the program is
+    // confined with one (null: directly).
     NotesWindow(QWidget* player_window, PlayerWindowCommands& host, PlaybackCommands& playback,
-                PlayerSettings& settings, const TutorialFolder& folder);
+                PlayerSettings& settings, const TutorialFolder& folder, Launcher* launcher);
     ~NotesWindow() override;
 
     HtmlViewer& html_view() const { return *html_view_; }
@@ -98,7 +97,7 @@ public:
     std::string load_notes_document() override;
     void scroll_notes_to_anchor(const std::string& name) override;
 
-    // NotesCommands (the options menu's actions share the names of the same actions)
+    // NotesCommands, which the options menu's actions extend
     void show_help_page() override;
     void show_options_menu() override;
     void toggle_notes_window() override;
@@ -138,6 +137,7 @@ private:
     PlayerWindowCommands& host_;
     PlaybackCommands& playback_;
     const TutorialFolder folder_;
+    Launcher* const launcher_;
     NotesLaunches launches_;
     QString current_page_path_;
     int text_size_;

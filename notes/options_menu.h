@@ -6,6 +6,7 @@
 // video and keep it in the settings). Its check marks and the settings are kept in agreement by the
 // click handlers; no entry checks itself. Opening the menu first pauses the video.
 
+#include "player/notes_pane.h"
 #include "player/playback_commands.h"
 #include "player/player_state.h"
 
@@ -17,23 +18,20 @@ class QAction;
 
 namespace quillon {
 
-// What the entries do to the notes window and outside the program; the notes window
-// implements it. The entries that change playback reach it through PlaybackCommands.
-class OptionsMenuActions {
+// What the entries do to the notes window and outside the program: the commands the keys
+// give the notes window (help page, copying, text size), and those only the menu gives; the
+// notes window implements it. The entries that change playback reach it through
+// PlaybackCommands.
+class OptionsMenuActions : public virtual NotesCommands {
 public:
-    virtual ~OptionsMenuActions() = default;
-
-    virtual void show_help_page() = 0;
+    // The notes window's NotesView declares the same: one function serves both.
     virtual void set_notes_window_visible(bool visible) = 0;
     virtual void open_notes_in_browser() = 0;
     virtual void reload_notes() = 0;
     virtual void print_notes() = 0;
     virtual void printer_setup() = 0;
-    virtual void copy_selection() = 0;
     // Selects the whole text, then copies the selection.
     virtual void copy_all_text() = 0;
-    virtual void increase_text_size() = 0;
-    virtual void reduce_text_size() = 0;
     virtual void set_scroll_step(int pixels) = 0;
     virtual void swap_to_camplayer() = 0;
     // Shows the text in the plain message box.

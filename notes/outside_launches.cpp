@@ -37,7 +37,7 @@ void open_notes_page_in_browser(LaunchSeams& seams, const LaunchAnswer& then) {
 
 void DesktopLaunchSeams::shell_open(const QString& target, const QString& parameters,
                                     LaunchAnswer answer) {
-    shell_open_async(target, parameters, &answers_, std::move(answer));
+    shell_open_async(launcher_, target, parameters, &answers_, std::move(answer));
 }
 
 void DesktopLaunchSeams::open_document(const QString& target, LaunchAnswer answer) {

@@ -13,6 +13,8 @@
 
 namespace quillon {
 
+class Launcher;
+
 // Receives whether the desktop opened what it was given.
 using LaunchAnswer = std::function<void(bool opened)>;
 
@@ -41,6 +43,10 @@ struct LaunchSeams {
 // Answers still on their way when the seams go are dropped (the openers run on).
 class DesktopLaunchSeams : public LaunchSeams {
 public:
+    // Things go out through the launcher when the program is confined with one (null: they
+    // are started directly).
+    explicit DesktopLaunchSeams(Launcher* launcher) : launcher_(launcher) {}
+
     void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
     void open_document(const QString& target, LaunchAnswer answer) override;
     void show_plain_message(const QString& text) override;
@@ -49,6 +55,7 @@ public:
     bool tutorial_folder_present() const override;
 
 private:
+    Launcher* launcher_;
     QObject answers_; // receives the desktop's answers while the seams live
 };
 

@@ -47,7 +47,7 @@ PageGeometry page_geometry(const HtmlViewer& viewer, QPrinter& printer) {
     const double dots_per_inch = printer.resolution();
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
     const int pixels_per_inch =
-        std::max(1, int(std::lround(HtmlViewer::pixels_per_inch() * viewer.print_scale())));
+        std::max(1, int(std::lround(viewer.pixels_per_inch() * viewer.print_scale())));
     const auto dots = [&](double cm) {
         return cm / cm_per_inch * dots_per_inch;
     };
@@ -106,7 +106,7 @@ class HeaderViewer {
 public:
     HeaderViewer(const PageGeometry& g, int pixels_per_inch) : g_(g) {
         viewer_.set_end_margin(0);
-        viewer_.set_own_pixels_per_inch(pixels_per_inch);
+        viewer_.set_pixels_per_inch(pixels_per_inch);
     }
     HtmlViewer& viewer() { return viewer_; }
 
@@ -309,10 +309,9 @@ std::optional<QString> print_destination(const HtmlViewer& viewer, const QPrinte
 // A print to a file: drawn into a file of a folder of its own, checked to be whole, then
 // handed to the file the user chose.
 void print_to_file(HtmlViewer& viewer, const QPrinter& printer, int first_page, int last_page,
-                   const HeaderCallback& header) {
+                   const HeaderCallback& header, Launcher* launcher) {
     // A confined program may write only into its private print folder; the launcher hands
     // the finished file to the place the user chose in its chooser.
-    Launcher* const launcher = Launcher::installed();
     const std::optional<QString> chosen = print_destination(viewer, printer, launcher);
     if (!chosen)
         return; // cancelled: nothing printed, nothing to say
@@ -344,11 +343,11 @@ void print_to_file(HtmlViewer& viewer, const QPrinter& printer, int first_page, 
 } // namespace
 
 void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
-           const HeaderCallback& header) {
+           const HeaderCallback& header, Launcher* launcher) {
     if (!viewer.shows_document())
         return;
     if (!printer.outputFileName().isEmpty())
-        print_to_file(viewer, printer, first_page, last_page, header);
+        print_to_file(viewer, printer, first_page, last_page, header, launcher);
     else
         print_pages(viewer, printer, first_page, last_page, header);
 }

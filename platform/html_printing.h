@@ -12,6 +12,7 @@ class QPrinter;
 namespace quillon {
 
 class HtmlViewer;
+class Launcher;
 
 // Called for every page laid out, before it is printed; it loads the page's header into the
 // header viewer (one per job) with load_html_lines.
@@ -26,8 +27,10 @@ int count_print_pages(HtmlViewer& viewer, QPrinter& printer, const HeaderCallbac
 // printing stops at the end of the document. A printer that fails throws UserError. A print
 // to a file (the printer's output file name) is written whole or not at all: one that cannot
 // be written (a full disk) throws UserError naming the file and the reason, and leaves no
-// broken file; the printer prints as before at the next job.
+// broken file; the printer prints as before at the next job. A confined program (launcher not
+// null) makes the file in its private folder and has the launcher ask where it goes and
+// write it there.
 void print(HtmlViewer& viewer, QPrinter& printer, int first_page, int last_page,
-           const HeaderCallback& header);
+           const HeaderCallback& header, Launcher* launcher);
 
 } // namespace quillon

@@ -35,8 +35,6 @@
 namespace quillon {
 namespace {
 
-int process_pixels_per_inch = 108;
-
 // Page margins of the viewer, in page pixels.
 constexpr int side_margin = 10;
 
@@ -119,14 +117,6 @@ QColor HtmlViewer::default_background() {
     return QColor(238, 255, 255);
 }
 
-int HtmlViewer::pixels_per_inch() {
-    return process_pixels_per_inch;
-}
-
-void HtmlViewer::set_pixels_per_inch(int ppi) {
-    process_pixels_per_inch = std::max(1, ppi);
-}
-
 int HtmlViewer::page_pixels_per_inch() const {
     return page_ ? page_->device->pixels_per_inch() : pixels_per_inch();
 }
@@ -185,8 +175,7 @@ void HtmlViewer::load_html_lines(const QStringList& lines) {
 
 void HtmlViewer::show_page(const QString& html, const QString& folder) {
     auto page = std::make_unique<Page>();
-    page->device = std::make_unique<LayoutResolutionDevice>(
-        own_pixels_per_inch_ > 0 ? own_pixels_per_inch_ : pixels_per_inch());
+    page->device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch_);
     resource_folder_ = folder; // the import below already asks for style sheets
     pictures_ = std::make_unique<PagePictures>();
 
@@ -246,7 +235,7 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
 // then the whole page is laid out anew as Qt lays out a new page: the part in view first,
 // the rest in the background.
 void HtmlViewer::lay_out_again() {
-    auto device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch());
+    auto device = std::make_unique<LayoutResolutionDevice>(pixels_per_inch_);
     QTextDocument& doc = *page_->document;
     const QSizeF page_size = doc.pageSize();
     doc.setPageSize(QSizeF());

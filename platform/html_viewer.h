@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The notes viewer: HTML pages on QTextBrowser, laid out at the process-wide pixels per inch,
+// The notes viewer: HTML pages on QTextBrowser, laid out at the viewer's own pixels per inch,
 // with case-insensitive anchors (including those Qt's import drops), raw link texts in its
 // events, and the designed look (light cyan page, Arial 12 pt, red link under the pointer).
 
@@ -38,11 +38,9 @@ public:
     explicit HtmlViewer(QWidget* parent = nullptr);
     ~HtmlViewer() override;
 
-    static int pixels_per_inch();
-    static void set_pixels_per_inch(int ppi);
-    // Pages loaded from now on are laid out at this resolution, not the process-wide one
-    // (the header viewer of a print job keeps the job's resolution).
-    void set_own_pixels_per_inch(int ppi) { own_pixels_per_inch_ = std::max(1, ppi); }
+    // The text size: pages loaded or laid out again from now on take this resolution.
+    int pixels_per_inch() const { return pixels_per_inch_; }
+    void set_pixels_per_inch(int ppi) { pixels_per_inch_ = std::max(1, ppi); }
     // The resolution the page shown was laid out at.
     int page_pixels_per_inch() const;
 
@@ -138,7 +136,7 @@ private:
     QString loaded_file_;
     double print_scale_ = 1.0;
     int end_margin_ = 5;
-    int own_pixels_per_inch_ = 0; // 0: the process-wide resolution
+    int pixels_per_inch_ = 108;
     QString covered_link_;
     QString pressed_link_;
     QPoint press_position_;

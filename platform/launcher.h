@@ -7,7 +7,9 @@
 // copy of the program, a print file written where the user chose. It judges every request
 // again with the folder's rules, on the real path, whatever the program asked.
 //
-// The two talk over a pair of sockets, one request at a time, each of bounded size.
+// The two talk over a pair of sockets, one request at a time, each of bounded size
+// (platform/launch_protocol.h). This side is the program's (launcher.cpp); the launcher's own
+// side, the judging and the carrying out, is launcher_service.cpp.
 
 #include <QPointer>
 #include <QSocketNotifier>
@@ -82,12 +84,6 @@ public:
     bool deliver_print(const QString& made, const QString& destination);
     const LaunchRules& rules() const { return rules_; }
 
-    // The process's launcher, set once in main while no other thread exists and kept until
-    // the program ends: the program's one way out of its confinement. Null: not confined,
-    // things are started directly.
-    static Launcher* installed();
-    static void install(Launcher* launcher);
-
 private:
     struct AwaitedAnswer {
         QPointer<QObject> receiver;
@@ -119,8 +115,10 @@ namespace quillon {
 
 // Confines the program to the tutorial folder (see platform/confinement.h), first starting
 // the launcher when the program will need to reach outside (with_launcher), and logs what
-// it came to. Call first thing in main, before any thread exists. Returns the launcher,
-// installed; null when there is none (not confined, or not asked for).
+// it came to. Call first thing in main, before any thread exists. Returns the launcher, the
+// program's one way out of its confinement, which main keeps until the program ends and
+// hands to the parts that reach outside; null when there is none (not confined, or not asked
+// for): those parts then start things directly.
 std::unique_ptr<Launcher> confine_program(const QString& tutorial_folder, bool with_launcher);
 
 // The program's own folder, ending with '/', found without Qt's application object.

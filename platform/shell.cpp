@@ -248,10 +248,10 @@ bool wait_for_answer(const std::function<void(QObject*, OpeningAnswer)>& ask) {
 
 } // namespace
 
-void shell_open_async(const QString& target, const QString& parameters, QObject* receiver,
-                      OpeningAnswer answer) {
+void shell_open_async(Launcher* launcher, const QString& target, const QString& parameters,
+                      QObject* receiver, OpeningAnswer answer) {
     // A confined program cannot start anything outside: the launcher does, judging it anew.
-    if (Launcher* launcher = Launcher::installed()) {
+    if (launcher) {
         launcher->open(target, parameters, receiver, std::move(answer));
         return;
     }
@@ -276,9 +276,9 @@ void shell_open_with_async(const QStringList& openers, const QString& target,
     QMetaObject::invokeMethod(opening, &Opening::begin, Qt::QueuedConnection);
 }
 
-bool shell_open(const QString& target, const QString& parameters) {
+bool shell_open(const QString& target, const QString& parameters, Launcher* launcher) {
     return wait_for_answer([&](QObject* receiver, OpeningAnswer answer) {
-        shell_open_async(target, parameters, receiver, std::move(answer));
+        shell_open_async(launcher, target, parameters, receiver, std::move(answer));
     });
 }
 

@@ -37,6 +37,8 @@ class QObject;
 
 namespace quillon {
 
+class Launcher;
+
 // Receives whether the desktop opened the target.
 using OpeningAnswer = std::function<void(bool opened)>;
 
@@ -47,11 +49,12 @@ enum class ExecutableFiles { start, open_as_documents };
 // foreground, and on a busy machine it may need a while to find there is none).
 constexpr std::chrono::milliseconds xdg_open_answer_time{5000};
 
-// Asks the desktop to open the target (through the launcher when the program is confined)
-// and returns at once; the answer comes later from the event loop, never before this
-// returns, and not at all once the receiver is gone (an opener still running goes on).
-void shell_open_async(const QString& target, const QString& parameters, QObject* receiver,
-                      OpeningAnswer answer);
+// Asks the desktop to open the target (through the launcher when the program is confined
+// with one; null: directly) and returns at once; the answer comes later from the event loop,
+// never before this returns, and not at all once the receiver is gone (an opener still
+// running goes on).
+void shell_open_async(Launcher* launcher, const QString& target, const QString& parameters,
+                      QObject* receiver, OpeningAnswer answer);
 
 // Asks the desktop to open the target as a document, never as a program, the same way.
 void shell_open_document_async(const QString& target, QObject* receiver, OpeningAnswer answer);
@@ -65,7 +68,7 @@ void shell_open_with_async(const QStringList& openers, const QString& target,
 
 // The same, waiting for the answer in an event loop of their own: for tools and tests without
 // windows (a QCoreApplication must exist).
-bool shell_open(const QString& target, const QString& parameters);
+bool shell_open(const QString& target, const QString& parameters, Launcher* launcher = nullptr);
 bool shell_open_with(const QStringList& openers, const QString& target, const QString& parameters,
                      std::chrono::milliseconds xdg_open_answer = xdg_open_answer_time,
                      ExecutableFiles executables = ExecutableFiles::start);

@@ -72,7 +72,7 @@ protected:
                            [this](const QString& text) {
                                messages << text;
                            }});
-        flow = std::make_unique<Flow>(video, new QWidget, folder.path());
+        flow = std::make_unique<Flow>(video, new QWidget, folder.path(), nullptr);
         author = std::make_unique<AuthorMode>(*flow, folder.path());
         PlayerWindow& form = flow->player_window();
         form.show();

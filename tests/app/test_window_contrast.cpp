@@ -126,7 +126,7 @@ protected:
         video_ = std::make_unique<ScriptedVideo>();
         video_->will_open(1000);
         auto picture = std::make_unique<QWidget>();
-        flow_ = std::make_unique<Flow>(*video_, picture.release(), folder.path());
+        flow_ = std::make_unique<Flow>(*video_, picture.release(), folder.path(), nullptr);
         flow_->player_window().show();
         settle();
         video_->tick();

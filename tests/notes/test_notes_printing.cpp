@@ -49,10 +49,7 @@ protected:
         printer_.setPageSize(QPageSize(QPageSize::A4));
         printer_.setOutputFileName(pdf_path());
     }
-    void TearDown() override {
-        HtmlViewer::set_pixels_per_inch(108);
-        viewer_.set_print_scale(1);
-    }
+    void TearDown() override { viewer_.set_print_scale(1); }
 
     QString pdf_path() const { return dir_.filePath("notes.pdf"); }
 
@@ -96,7 +93,7 @@ protected:
 
     void print_choice(bool range, int from = 1, int to = 1) {
         print_chosen_pages(viewer_, printer_, {true, range, from, to}, print_page_count_,
-                           header_lines_);
+                           header_lines_, nullptr);
     }
 
     static QString run(const QString& program, const QStringList& arguments) {
@@ -192,7 +189,7 @@ TEST_F(NotesPrintingTest, TextSizeScalesThePrintedText) {
     EXPECT_GT(normal_height, 12.0);
     EXPECT_LT(normal_height, 12.0 * 1.25);
 
-    HtmlViewer::set_pixels_per_inch(216); // 200 %: the notes window also sets the scale
+    viewer_.set_pixels_per_inch(216); // 200 %: the notes window also sets the scale
     viewer_.set_print_scale(108.0 / 216);
     load(paragraphs(300));
     const int doubled = count();
@@ -243,7 +240,8 @@ TEST_F(NotesPrintingTest, TableBordersPrintBlackOnAGreyscalePrinter) {
     load("<html><body><table border=\"4\" width=\"300\"><tr><td height=\"100\">&nbsp;"
          "</td></tr></table></body></html>");
     const auto black_pixels = [&] {
-        print(viewer_, printer_, 1, 1, nullptr); // no header: the border is all that is drawn
+        print(viewer_, printer_, 1, 1, nullptr,
+              nullptr); // no header: the border is all that is drawn
         run("pdftoppm", {"-r", "40", "-png", pdf_path(), dir_.filePath("border")});
         const QStringList shots = QDir(dir_.path()).entryList({"border*.png"});
         const QImage image(dir_.filePath(shots.value(0)));
@@ -268,7 +266,7 @@ TEST_F(NotesPrintingTest, NothingShownCountsNoPagesAndPrintsNothing) {
 TEST_F(NotesPrintingTest, CancelPrintsNothing) {
     load(paragraphs(3));
     count();
-    print_chosen_pages(viewer_, printer_, PrintChoice{}, print_page_count_, header_lines_);
+    print_chosen_pages(viewer_, printer_, PrintChoice{}, print_page_count_, header_lines_, nullptr);
     EXPECT_FALSE(QFile::exists(pdf_path()));
 }
 
@@ -301,7 +299,7 @@ TEST_F(NotesPrintingTest, PageAndTextSizeChangedDuringTheJob) {
         // page shown is loaded again. Either way the page the job began with is gone.
         if (changes % 2 == 0) {
             const int ppi = changes % 4 ? 216 : 54;
-            HtmlViewer::set_pixels_per_inch(ppi);
+            viewer_.set_pixels_per_inch(ppi);
             viewer_.set_print_scale(108.0 / ppi);
         }
         viewer_.load_file(other);

@@ -80,7 +80,6 @@ protected:
     void TearDown() override {
         menu = nullptr;
         notes.reset();
-        HtmlViewer::set_pixels_per_inch(base_text_size);
         set_default_message_hooks_for_tests();
     }
 
@@ -88,7 +87,7 @@ protected:
     void create_notes(const QString& path) {
         menu = nullptr;
         notes = std::make_unique<NotesWindow>(&host.window, host, controller, settings,
-                                              quillon::TutorialFolder(path));
+                                              quillon::TutorialFolder(path), nullptr);
         menu = &notes->options_menu();
     }
 
@@ -149,7 +148,7 @@ TEST_F(NotesWindowTest, TextSizeChangesCaptionScaleResolutionAndKeepsTheReadingP
     notes->increase_text_size();
     EXPECT_EQ(notes->text_size(), 112);
     EXPECT_EQ(label->text(), "text  size ( now  at  104% )");
-    EXPECT_EQ(HtmlViewer::pixels_per_inch(), 112);
+    EXPECT_EQ(notes->html_view().pixels_per_inch(), 112);
     EXPECT_DOUBLE_EQ(notes->html_view().print_scale(), 108.0 / 112);
     EXPECT_EQ(top_block_text(), top);
     notes->reduce_text_size();
@@ -168,7 +167,7 @@ TEST_F(NotesWindowTest, TextSizeReloadsThePageShownAndReportsAMissingOne) {
     EXPECT_THROW(notes->increase_text_size(), UserError);
     // The new size took effect before the reload failed; the old page stays.
     EXPECT_EQ(notes->text_size(), 116);
-    EXPECT_EQ(HtmlViewer::pixels_per_inch(), 116);
+    EXPECT_EQ(notes->html_view().pixels_per_inch(), 116);
     EXPECT_EQ(notes->html_view().document_title(), "Other");
 }
 

@@ -35,6 +35,12 @@ public:
     void seek_to_frame(std::int64_t) override { log.push_back("seek_to_frame"); }
     void rebuild_note_index(std::string_view) override { log.push_back("rebuild_note_index"); }
     void show_help_page() override { log.push_back("show_help_page"); }
+    void show_options_menu() override { log.push_back("show_options_menu"); }
+    void toggle_notes_window() override { log.push_back("toggle_notes_window"); }
+    int notes_scroll_offset() const override { return 0; }
+    void set_notes_scroll_offset(int) override { log.push_back("set_notes_scroll_offset"); }
+    int notes_scroll_step() const override { return 0; }
+    void select_all_notes() override { log.push_back("select_all_notes"); }
     void set_notes_window_visible(bool visible) override {
         log.push_back(visible ? "show_notes_window" : "hide_notes_window");
     }

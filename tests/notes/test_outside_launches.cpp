@@ -171,7 +171,8 @@ class DesktopLaunchTest : public ::testing::TestWithParam<const char*> {
 protected:
     class Seams : public DesktopLaunchSeams {
     public:
-        Seams(QString folder, QStringList& calls) : folder_(std::move(folder)), calls_(calls) {}
+        Seams(QString folder, QStringList& calls)
+            : DesktopLaunchSeams(nullptr), folder_(std::move(folder)), calls_(calls) {}
         QString own_executable;
         QString tutorial_folder() const override { return folder_; }
         QString own_executable_path() const override {

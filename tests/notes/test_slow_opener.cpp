@@ -26,7 +26,8 @@ using testing::write_file;
 // The real desktop seams on the test's folder, telling when the desktop has answered.
 class AnsweredSeams : public DesktopLaunchSeams {
 public:
-    explicit AnsweredSeams(QString folder) : folder_(std::move(folder)) {}
+    explicit AnsweredSeams(QString folder)
+        : DesktopLaunchSeams(nullptr), folder_(std::move(folder)) {}
     QString tutorial_folder() const override { return folder_; }
     void open_document(const QString& target, LaunchAnswer answer) override {
         DesktopLaunchSeams::open_document(target, [this, answer](bool opened) {

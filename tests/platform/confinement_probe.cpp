@@ -114,8 +114,7 @@ bool deliver_to(quillon::Launcher& launcher, const char* destination) {
     return launcher.deliver_print(made, QFile::decodeName(destination));
 }
 
-const char* print_to(const char* destination) {
-    quillon::Launcher* launcher = quillon::Launcher::installed();
+const char* print_to(quillon::Launcher* launcher, const char* destination) {
     if (!launcher)
         return "refused";
     const quillon::PrintDestination chosen =
@@ -129,8 +128,7 @@ const char* print_to(const char* destination) {
     return deliver_to(*launcher, destination) ? "delivered twice" : "delivered once";
 }
 
-const char* deliver_unasked(const char* destination) {
-    quillon::Launcher* launcher = quillon::Launcher::installed();
+const char* deliver_unasked(quillon::Launcher* launcher, const char* destination) {
     return launcher && deliver_to(*launcher, destination) ? "delivered" : "refused";
 }
 
@@ -167,11 +165,13 @@ int main(int argc, char** argv) {
     else if (action == "connect")
         result = connect_to(argument);
     else if (action == "open")
-        result = quillon::shell_open(QFile::decodeName(argument), QString()) ? "opened" : "refused";
+        result = quillon::shell_open(QFile::decodeName(argument), QString(), launcher.get())
+                     ? "opened"
+                     : "refused";
     else if (action == "print")
-        result = print_to(argument);
+        result = print_to(launcher.get(), argument);
     else if (action == "deliver")
-        result = deliver_unasked(argument);
+        result = deliver_unasked(launcher.get(), argument);
     else if (action == "play")
         result = play(argument);
     else

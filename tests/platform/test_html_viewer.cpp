@@ -95,7 +95,6 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         viewer_.resize(400, 300);
     }
-    void TearDown() override { HtmlViewer::set_pixels_per_inch(108); }
 
     QString write_page(const QString& name, const QByteArray& bytes) {
         const QString path = dir_.filePath(name);
@@ -276,7 +275,7 @@ TEST_F(HtmlViewerTest, TextSizeFollowsPixelsPerInch) {
                                 "<p style=\"font-size:14px\">pixels</p><pre>fixed</pre>"
                                 "<table width=\"108\"><tr><td>w</td></tr></table>");
     for (const int ppi : {60, 108, 120, 216, 300}) {
-        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.set_pixels_per_inch(ppi);
         viewer_.load_file(page);
         QTextDocument* doc = viewer_.document();
         QPaintDevice* device = doc->documentLayout()->paintDevice();
@@ -312,10 +311,11 @@ TEST_F(HtmlViewerTest, AnUnchangedPageIsLaidOutAgainAndAChangedOneImported) {
     viewer_.load_file(page);
     const QTextDocument* first = viewer_.document();
     for (const int ppi : {144, 60, 108}) {
-        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.set_pixels_per_inch(ppi);
         viewer_.load_file(page);
         EXPECT_EQ(viewer_.document(), first) << "imported again at " << ppi;
         HtmlViewer fresh;
+        fresh.set_pixels_per_inch(ppi);
         fresh.resize(viewer_.size());
         fresh.load_file(page);
         const auto layout_of = [](const HtmlViewer& viewer) {
@@ -346,7 +346,7 @@ TEST_F(HtmlViewerTest, PhysicalLengthsFollowPixelsPerInch) {
         "<table cellspacing=\"0\" cellpadding=\"0\" style=\"margin-left:0.5in\"><tr>"
         "<td style=\"padding:3pt\">cell</td></tr></table></body></html>");
     for (const int ppi : {60, 108, 216, 300}) {
-        HtmlViewer::set_pixels_per_inch(ppi);
+        viewer_.set_pixels_per_inch(ppi);
         viewer_.load_file(page);
         QTextDocument* doc = viewer_.document();
         auto block_of = [&](const QString& text) {
@@ -381,7 +381,7 @@ TEST_F(HtmlViewerTest, ReadingPositionSurvivesATextSizeChange) {
     const ReadingPosition position = viewer_.reading_position();
     const int offset_before = viewer_.scroll_offset();
 
-    HtmlViewer::set_pixels_per_inch(216);
+    viewer_.set_pixels_per_inch(216);
     viewer_.load_file(page);
     viewer_.set_reading_position(position);
     EXPECT_EQ(top_text(), "para 80");
@@ -432,7 +432,7 @@ std::vector<BlockFixture> block_fixtures() {
 TEST_F(HtmlViewerTest, ReadingPositionFindsTablesListsAndNestedBlocks) {
     for (const BlockFixture& fixture : block_fixtures()) {
         SCOPED_TRACE(fixture.name);
-        HtmlViewer::set_pixels_per_inch(108);
+        viewer_.set_pixels_per_inch(108);
         const QString page =
             write_page("blocks.htm", "<html><body>" + fixture.html + "</body></html>");
         viewer_.load_file(page);
@@ -441,7 +441,7 @@ TEST_F(HtmlViewerTest, ReadingPositionFindsTablesListsAndNestedBlocks) {
         const ReadingPosition position = viewer_.reading_position();
 
         for (const int ppi : {216, 64}) {
-            HtmlViewer::set_pixels_per_inch(ppi);
+            viewer_.set_pixels_per_inch(ppi);
             viewer_.load_file(page);
             viewer_.set_reading_position(position);
             const int line = viewer_.fontMetrics().height() * ppi / 108;

@@ -67,7 +67,6 @@ protected:
         ASSERT_TRUE(shot.save(dir_.filePath("shot.png")));
         viewer_.resize(400, 300);
     }
-    void TearDown() override { HtmlViewer::set_pixels_per_inch(108); }
 
     QString write_page(int notes) {
         const QString path = dir_.filePath("notes.htm");
@@ -153,7 +152,7 @@ TEST_F(LargePageTest, FarNotesLandAtTheTopDuringTheBackgroundLayout) {
 
     viewer_.scroll_to_anchor("n6000");
     const quillon::ReadingPosition position = viewer_.reading_position();
-    HtmlViewer::set_pixels_per_inch(140);
+    viewer_.set_pixels_per_inch(140);
     viewer_.load_file(path);
     EXPECT_TRUE(viewer_.laying_out());
     viewer_.set_reading_position(position);

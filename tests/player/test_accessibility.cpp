@@ -42,7 +42,7 @@ protected:
         // As the program does, before any window exists.
         QAccessible::installFactory(accessible_player_window);
         auto picture = std::make_unique<QWidget>();
-        flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+        flow = std::make_unique<Flow>(video, picture.release(), folder.path(), nullptr);
         form = &flow->player_window();
         notes = &flow->notes_window();
         form->show();

@@ -60,7 +60,7 @@ protected:
     void create() {
         // The form takes the picture widget as its child.
         auto picture = std::make_unique<QWidget>();
-        flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+        flow = std::make_unique<Flow>(video, picture.release(), folder.path(), nullptr);
         form = &flow->player_window();
         notes = &flow->notes_window();
         form->show();
@@ -143,7 +143,7 @@ private:
 // is enough for the tutorial to open, its notes to load and the controls to come alive.
 TEST_F(PlayerWindowTest, ShowingOpensTheTutorialWithoutAnActivation) {
     auto picture = std::make_unique<QWidget>();
-    flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+    flow = std::make_unique<Flow>(video, picture.release(), folder.path(), nullptr);
     form = &flow->player_window();
     notes = &flow->notes_window();
     EventSwallower never_activated(QEvent::WindowActivate);

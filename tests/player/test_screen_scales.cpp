@@ -75,7 +75,7 @@ TEST(ScreenScales, PlayerWindowMovedToAScaledScreenIsPlacedAndLaidOutAgain) {
                            errors << text;
                        }});
     auto picture = std::make_unique<QWidget>();
-    auto flow = std::make_unique<Flow>(video, picture.release(), folder.path());
+    auto flow = std::make_unique<Flow>(video, picture.release(), folder.path(), nullptr);
     PlayerWindow& form = flow->player_window();
     NotesWindow& notes = flow->notes_window();
     form.setScreen(screen_at(1.0));
