@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace quillon {
 
@@ -283,8 +284,10 @@ void MpvVideo::handle_property(std::uint64_t id, const mpv_event_property& prope
         (static_cast<MpvProperty>(id) == MpvProperty::dwidth ? size.rwidth() : size.rheight()) =
             value;
         set_video_size(size);
-        // The size may come after the first frame, which then has to be drawn again.
-        if (video_size_known())
+        // The size may come after the first frame, which then has to be drawn now. Without
+        // such a frame nothing is drawn: mpv would draw black (the new file has no frame yet),
+        // which is no frame of the file and must not count as its first.
+        if (video_size_known() && std::exchange(frame_awaiting_size_, false))
             render_picture();
         break;
     }
@@ -315,15 +318,19 @@ void MpvVideo::render_picture(bool new_frame) {
     if (!video_size_known()) {
         // No size yet: let mpv consume the frame; it is drawn once the size arrives.
         session_->skip_frame();
+        frame_awaiting_size_ = frame_awaiting_size_ || new_frame;
         return;
     }
     if (!draw(context))
         return;
-    if (new_frame)
+    // The last frame drawn again (a redraw, perhaps of the file before) is no new picture:
+    // it neither ends a seek nor opens a file.
+    if (new_frame) {
         seek_.frame_drawn();
-    if (opening_.first_frame_pending())
-        qCDebug(video_log) << "first frame rendered";
-    follow(opening_.frame_drawn());
+        if (opening_.first_frame_pending())
+            qCDebug(video_log) << "first frame rendered";
+        follow(opening_.frame_drawn());
+    }
     update(shown_picture_rect());
     drawn_frame_unreported_ = true;
     report_drawn_frame();

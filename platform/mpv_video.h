@@ -207,6 +207,9 @@ private:
     std::pair<int, int> reported_picture_size_{0, 0};
     // A frame drawn while playing whose position has not been reported yet.
     bool drawn_frame_unreported_ = false;
+    // A new frame came before the picture's size and was let go undrawn: drawn once the size
+    // is known.
+    bool frame_awaiting_size_ = false;
 };
 
 } // namespace quillon

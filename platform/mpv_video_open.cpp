@@ -141,6 +141,7 @@ void MpvVideo::reset_for_open(bool keep_reported_facts) {
     if (!keep_reported_facts) {
         position_.reset();
         at_end_ = false;
+        frame_awaiting_size_ = false;
     }
     last_position_.reset();
     seek_.reset();
