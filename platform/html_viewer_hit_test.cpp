@@ -92,52 +92,59 @@ bool layout_complete(const QTextDocument& document) {
     return !block.isValid() || has_lines(block);
 }
 
+namespace {
+
+// Calls visit(block, its box on the page) for each shown block near y among those laid out
+// (up to block number last), from the top, until visit answers true.
+template <typename Visit>
+void visit_blocks_near(const QTextDocument& document, qreal y, int last, const Visit& visit) {
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    const int below = first_block_below(document, y, last);
+    const int first = std::max(0, below - nearby_blocks);
+    QTextBlock block = document.findBlockByNumber(first);
+    for (int number = first; block.isValid() && number <= std::min(last, below + nearby_blocks);
+         ++number, block = block.next()) {
+        if (block.isVisible() && visit(block, layout->blockBoundingRect(block)))
+            return;
+    }
+}
+
+} // namespace
+
 QTextBlock laid_out_block_at(const QTextDocument& document, qreal y) {
     const int last = last_laid_out_block(document);
     if (last < 0)
         return {};
-    const QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const int below = first_block_below(document, y, last);
-    const int first = std::max(0, below - nearby_blocks);
-    QTextBlock nearest_below;
-    qreal nearest_below_top = 0;
-    QTextBlock block = document.findBlockByNumber(first);
-    for (int number = first; block.isValid() && number <= std::min(last, below + nearby_blocks);
-         ++number, block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (rect.top() <= y && y < rect.bottom())
-            return block;
-        if (rect.top() > y && (!nearest_below.isValid() || rect.top() < nearest_below_top)) {
-            nearest_below = block;
-            nearest_below_top = rect.top();
+    QTextBlock found;
+    qreal found_top = 0;
+    visit_blocks_near(document, y, last, [&](const QTextBlock& block, const QRectF& rect) {
+        if (rect.top() <= y && y < rect.bottom()) {
+            found = block;
+            return true;
         }
-    }
-    return nearest_below;
+        // Else the nearest block below y.
+        if (rect.top() > y && (!found.isValid() || rect.top() < found_top)) {
+            found = block;
+            found_top = rect.top();
+        }
+        return false;
+    });
+    return found;
 }
 
 QString link_at(const QTextDocument& document, const QPointF& point, bool layout_is_complete) {
     const int last = layout_is_complete ? document.blockCount() - 1 : last_laid_out_block(document);
     if (last < 0)
         return {};
-    const QAbstractTextDocumentLayout* layout = document.documentLayout();
-    const int below = first_block_below(document, point.y(), last);
-    const int first = std::max(0, below - nearby_blocks);
-    QTextBlock block = document.findBlockByNumber(first);
-    for (int number = first; block.isValid() && number <= std::min(last, below + nearby_blocks);
-         ++number, block = block.next()) {
-        if (!block.isVisible())
-            continue;
-        // The layout's own box, placed on the page: its lines are placed relative to it.
-        const QRectF rect = layout->blockBoundingRect(block);
+    QString link;
+    visit_blocks_near(document, point.y(), last, [&](const QTextBlock& block, const QRectF& rect) {
         if (point.y() < rect.top() || point.y() >= rect.bottom())
-            continue;
-        const QString link = link_on_lines(block, point - rect.topLeft());
-        if (!link.isEmpty())
-            return link;
-    }
-    return {};
+            return false;
+        // The layout's own box, placed on the page: its lines are placed relative to it.
+        link = link_on_lines(block, point - rect.topLeft());
+        return !link.isEmpty();
+    });
+    return link;
 }
 
 } // namespace quillon
