@@ -56,10 +56,8 @@ TEST_F(AuthorModeProgram, CtrlGGoesToTheFrameTyped) {
         start_open(*folder, folder->parent_path(), {"--author", folder->path()}, program_path);
     ASSERT_TRUE(program);
     program->key(QStringLiteral("ctrl+g"));
-    const ToolResult found = display().run(
-        "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Go to frame$"}, 20s);
-    ASSERT_TRUE(found.finished && found.exit_code == 0) << "no dialog";
-    const QString dialog = QString::fromLatin1(found.output.split('\n').first().trimmed());
+    const QString dialog = display().find_window(QStringLiteral("^Go to frame$"), 20s);
+    ASSERT_FALSE(dialog.isEmpty()) << "no dialog";
     display().run("xdotool", {"windowfocus", "--sync", dialog});
     display().run("xdotool", {"key", "--window", dialog, "ctrl+a"});
     display().run("xdotool", {"type", "--window", dialog, "250"});

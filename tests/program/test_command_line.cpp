@@ -222,10 +222,8 @@ TEST_F(CommandLinePlay, RestartPassesTheFolderOn) {
         << "the first copy did not close\n"
         << program->log().toStdString();
 
-    const ToolResult found = display().run(
-        "xdotool", {"search", "--sync", "--onlyvisible", "--name", "^    Quillon  video"}, 60s);
-    ASSERT_TRUE(found.finished && found.exit_code == 0) << "no new copy appeared";
-    const QString window = QString::fromLatin1(found.output.split('\n').first().trimmed());
+    const QString window = display().find_window(QStringLiteral("^    Quillon  video"), 60s);
+    ASSERT_FALSE(window.isEmpty()) << "no new copy appeared";
     const ToolResult pid = display().run("xdotool", {"getwindowpid", window});
     const qint64 new_copy = pid.output.trimmed().toLongLong();
     QString caption;

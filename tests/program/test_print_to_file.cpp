@@ -28,11 +28,7 @@ protected:
     // none shows in time.
     QString wait_for_named_window(const QString& pattern,
                                   std::chrono::milliseconds timeout = 30s) const {
-        const ToolResult found = display().run(
-            "xdotool", {"search", "--sync", "--onlyvisible", "--name", pattern}, timeout);
-        if (!found.finished || found.exit_code != 0)
-            return {};
-        return QString::fromLatin1(found.output.split('\n').first().trimmed());
+        return display().find_window(pattern, timeout);
     }
 
     void keys_to(const QString& window, const QStringList& keys) const {

@@ -151,6 +151,21 @@ ToolResult XvfbDisplay::run(const QString& tool, const QStringList& arguments,
     return result;
 }
 
+QString XvfbDisplay::find_window(const QString& name_pattern,
+                                 std::chrono::milliseconds timeout) const {
+    const auto deadline = Clock::now() + timeout;
+    do {
+        const ToolResult found = run(QStringLiteral("xdotool"),
+                                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                      QStringLiteral("--name"), name_pattern});
+        const QByteArray first = found.output.split('\n').first().trimmed();
+        if (found.exit_code == 0 && !first.isEmpty())
+            return QString::fromLatin1(first);
+        pause_for(poll_interval);
+    } while (Clock::now() < deadline);
+    return {};
+}
+
 // --- ProgramFolder ----------------------------------------------------------------------------
 
 ProgramFolder::ProgramFolder(const QString& folder_name)
@@ -294,15 +309,9 @@ ToolResult RunningProgram::xdotool(const QStringList& arguments) const {
 bool RunningProgram::wait_for_window(std::chrono::milliseconds timeout) {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline && running()) {
-        const ToolResult found =
-            xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                     QStringLiteral("--name"), QStringLiteral("^    Quillon  video")});
-        const QList<QByteArray> ids = found.output.split('\n');
-        if (found.exit_code == 0 && !ids.isEmpty() && !ids.first().trimmed().isEmpty()) {
-            window_ = QString::fromLatin1(ids.first().trimmed());
+        window_ = display_.find_window(QStringLiteral("^    Quillon  video"), poll_interval);
+        if (!window_.isEmpty())
             return true;
-        }
-        pause_for(poll_interval);
     }
     return false;
 }

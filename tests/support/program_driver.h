@@ -55,6 +55,10 @@ public:
     // Runs a tool on this display with its arguments as a list (never through a shell).
     ToolResult run(const QString& tool, const QStringList& arguments,
                    std::chrono::milliseconds timeout = 10s) const;
+    // The id of the first visible window whose name matches the pattern, once one shows;
+    // empty when none shows in time. A search that fails because a window went away while
+    // it was read (xdotool then ends with BadWindow) is tried again.
+    QString find_window(const QString& name_pattern, std::chrono::milliseconds timeout) const;
 
 private:
     bool try_display(int number);
