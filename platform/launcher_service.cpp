@@ -108,6 +108,10 @@ public:
 
 private:
     void take_request() {
+        if (chooser_ != nullptr) {
+            watch_while_choosing();
+            return;
+        }
         QByteArray request(max_request_bytes + 1, Qt::Uninitialized);
         const ssize_t received = recv(socket_, request.data(), request.size(), MSG_TRUNC);
         if (received == 0 || (received < 0 && errno != EINTR)) {
@@ -148,12 +152,25 @@ private:
                               });
     }
 
+    // While the chooser is up, the program waits for its answer and sends nothing: the socket
+    // turning readable then means that the program has gone, and its chooser goes too. A
+    // request that does come waits for the answer.
+    void watch_while_choosing() {
+        char byte = 0;
+        const ssize_t peeked = recv(socket_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (peeked < 0 && (errno == EINTR || errno == EAGAIN))
+            return;
+        notifier_.setEnabled(false); // until the chooser has answered
+        if (peeked <= 0)
+            chooser_->kill();
+    }
+
     // The program itself, outside the confinement, shows the chooser; its standard output
     // holds the choice.
     void choose(const QString& suggested_name, const QString& parent_window) {
         chosen_.reset();
-        notifier_.setEnabled(false);
         auto* chooser = new QProcess(&notifier_);
+        chooser_ = chooser;
         chooser->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         chooser->setStandardInputFile(QProcess::nullDevice());
         QObject::connect(chooser, &QProcess::readyReadStandardOutput, chooser, [chooser] {
@@ -164,6 +181,7 @@ private:
                          [this, chooser](int status, QProcess::ExitStatus how) {
                              const QByteArray output = chooser->readAllStandardOutput();
                              chooser->deleteLater();
+                             chooser_ = nullptr;
                              if (how != QProcess::NormalExit || status > 1)
                                  answer_choice(failed_reply);
                              else if (status == 1)
@@ -176,6 +194,7 @@ private:
                              if (error != QProcess::FailedToStart)
                                  return; // a crash also ends in finished()
                              chooser->deleteLater();
+                             chooser_ = nullptr;
                              answer_choice(failed_reply);
                          });
         QStringList arguments{
@@ -201,6 +220,7 @@ private:
     int socket_;
     const LaunchRules& rules_;
     QSocketNotifier notifier_;
+    QProcess* chooser_ = nullptr;   // the chooser while it is up (a child of notifier_)
     std::optional<QString> chosen_; // where the next print may go, from the chooser alone
     QString last_folder_;           // of the last choice: the chooser opens there next
 };

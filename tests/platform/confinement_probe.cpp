@@ -16,7 +16,9 @@
 // The first line says what the confinement came to: "confined", "files only" or "not confined".
 //
 // The launcher's chooser is the program itself started with --choose-print-file FILE: here it
-// answers the path in QUILLON_PROBE_CHOICE, or cancels where that is not set.
+// answers the path in QUILLON_PROBE_CHOICE, or cancels where that is not set. With
+// QUILLON_PROBE_CHOOSER_PID set, it writes its process id to that file and waits a minute
+// before it answers, as a user would who leaves the chooser open.
 
 #include "platform/confinement.h"
 #include "platform/launcher.h"
@@ -134,6 +136,13 @@ const char* deliver_unasked(quillon::Launcher* launcher, const char* destination
 
 // The chooser's part, started by the launcher.
 int answer_as_chooser() {
+    if (const char* pid_file = std::getenv("QUILLON_PROBE_CHOOSER_PID")) {
+        QFile file(QFile::decodeName(pid_file));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(getpid())) < 0)
+            return 2;
+        file.close();
+        sleep(60);
+    }
     const char* choice = std::getenv("QUILLON_PROBE_CHOICE");
     if (!choice)
         return 1;

@@ -7,16 +7,19 @@
 #include "platform/confinement.h"
 #include "platform/fake_desktop.h"
 #include "platform/launcher.h"
+#include "support/event_loop.h"
 #include "support/local_listener.h"
 #include "support/test_temp.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <map>
 #include <netinet/in.h>
@@ -203,6 +206,32 @@ TEST_F(ConfinedProgram, PrintFilesGoOnlyWhereTheLaunchersChooserSaid) {
     EXPECT_EQ(probe("print", outside + "relative.pdf", "relative.pdf").result, "no chooser");
     for (const char* name : {"other.pdf", "chosen.pdf", "unasked.pdf", "cancelled.pdf"})
         EXPECT_FALSE(QFile::exists(outside + name)) << name;
+}
+
+// A chooser left open by a program that has gone (killed, crashed) goes with it.
+TEST_F(ConfinedProgram, TheChooserGoesWhenTheProgramDoes) {
+    const QString pid_file = root.path() + QStringLiteral("/chooser.pid");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUILLON_PROBE_CHOOSER_PID"), pid_file);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUILLON_CONFINEMENT_PROBE), {folder, "print", outside + "x.pdf"});
+    ASSERT_TRUE(testing::wait_until([&] { return QFileInfo(pid_file).size() > 0; }, 30000))
+        << "no chooser";
+    QFile file(pid_file);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 chooser = file.readAll().toLongLong();
+    ASSERT_GT(chooser, 0);
+    process.kill();
+    process.waitForFinished();
+    const auto chooser_gone = [chooser] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(chooser));
+        // Gone, or a zombie that nobody has reaped yet.
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z ");
+    };
+    EXPECT_TRUE(testing::wait_until(chooser_gone, 10000)) << "the chooser stays after the program";
+    if (!chooser_gone())
+        ::kill(pid_t(chooser), SIGKILL);
 }
 
 // The program itself starts through the launcher only to play its own tutorial folder: never
