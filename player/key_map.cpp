@@ -114,11 +114,11 @@ void KeyMap::play_or_pause_open_video() {
 }
 
 void KeyMap::scroll_notes_up() {
-    scroll_notes_by(-notes_.notes_scroll_step());
+    notes_.set_notes_scroll_offset(notes_.notes_scroll_offset() - notes_.notes_scroll_step());
 }
 
 void KeyMap::scroll_notes_down() {
-    scroll_notes_by(notes_.notes_scroll_step());
+    notes_.set_notes_scroll_offset(notes_.notes_scroll_offset() + notes_.notes_scroll_step());
 }
 
 void KeyMap::form_key_up(int& key, Modifiers) {
