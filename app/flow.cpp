@@ -13,16 +13,10 @@ Flow::Flow(VideoComponent& video, QWidget* video_widget, const QString& tutorial
            Launcher* launcher)
     : video_(video), folder_(tutorial_folder), launcher_(launcher),
       controller_(video, note_index_, state_, settings_, playback_hooks()),
-      player_window_(std::make_unique<PlayerWindow>(
-          video, video_widget, controller_, state_, folder_, notes_pane_maker(),
-          MouseInput{[this](MouseButton button) { key_map_.form_mouse_down(button); },
-                     [this](MouseButton button) {
-                         key_map_.picture_pressed(button);
-                     }})),
-      notes_window_(static_cast<NotesWindow&>(player_window_->notes_pane())),
-      event_sync_(controller_, *player_window_, notes_window_),
-      key_map_(controller_, notes_window_, *player_window_, state_, settings_),
-      key_preview_(*player_window_, key_map_) {
+      windows_(make_windows(video, video_widget)),
+      event_sync_(controller_, *windows_.player, windows_.notes),
+      key_map_(controller_, windows_.notes, *windows_.player, state_, settings_),
+      key_preview_(*windows_.player, key_map_) {
     bind_video_events();
 }
 
@@ -32,19 +26,29 @@ Flow::~Flow() {
 }
 
 PlaybackHooks Flow::playback_hooks() {
-    return {[this] { player_window_->reset_focus_slider(); },
-            [this] { player_window_->park_focus(); },
+    return {[this] { windows_.player->reset_focus_slider(); },
+            [this] { windows_.player->park_focus(); },
             [this](int note_index) {
                 event_sync_.current_note_reached(note_index);
             }};
 }
 
-// The player window makes the notes window as its child once its own controls are there.
-NotesPaneMaker Flow::notes_pane_maker() {
-    return [this](PlayerWindow& player_window) -> NotesPane& {
-        return *new NotesWindow(&player_window, player_window, controller_, settings_, folder_,
+// The player window makes the notes window as its child once its own controls are there;
+// the notes window is kept as what it is, for the parts that need more of it than its pane.
+Flow::Windows Flow::make_windows(VideoComponent& video, QWidget* video_widget) {
+    NotesWindow* notes = nullptr;
+    auto make_notes = [&](PlayerWindow& player_window) -> NotesPane& {
+        notes = new NotesWindow(&player_window, player_window, controller_, settings_, folder_,
                                 launcher_);
+        return *notes;
     };
+    auto player = std::make_unique<PlayerWindow>(
+        video, video_widget, controller_, state_, folder_, make_notes,
+        MouseInput{[this](MouseButton button) { key_map_.form_mouse_down(button); },
+                   [this](MouseButton button) {
+                       key_map_.picture_pressed(button);
+                   }});
+    return {std::move(player), *notes};
 }
 
 void Flow::bind_video_events() {
@@ -59,16 +63,16 @@ void Flow::bind_video_events() {
         report_errors([&] { active_moviePositionChange(); });
     };
     events.picture_size_change = [this](int width, int height) {
-        report_errors([&] { player_window_->active_moviePictureSizeChange(width, height); });
+        report_errors([&] { windows_.player->active_moviePictureSizeChange(width, height); });
     };
     video_.set_events(std::move(events));
 }
 
 void Flow::active_movieOpenStateChange(OpenState new_state) {
     event_sync_.open_state_change(new_state);
-    player_window_->position_shown();
+    windows_.player->position_shown();
     if (new_state == OpenState::closed)
-        player_window_->report_open_failure();
+        windows_.player->report_open_failure();
 }
 
 void Flow::active_moviePlayStateChange(PlayState new_state) {
@@ -77,7 +81,7 @@ void Flow::active_moviePlayStateChange(PlayState new_state) {
 
 void Flow::active_moviePositionChange() {
     event_sync_.position_change();
-    player_window_->position_shown();
+    windows_.player->position_shown();
 }
 
 } // namespace quillon

@@ -42,9 +42,9 @@ public:
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
-    PlayerWindow& player_window() { return *player_window_; }
-    NotesWindow& notes_window() { return notes_window_; }
-    OptionsMenu& options_menu() { return notes_window_.options_menu(); }
+    PlayerWindow& player_window() { return *windows_.player; }
+    NotesWindow& notes_window() { return windows_.notes; }
+    OptionsMenu& options_menu() { return windows_.notes.options_menu(); }
     PlaybackController& controller() { return controller_; }
     PlayerState& state() { return state_; }
     PlayerSettings& settings() { return settings_; }
@@ -52,8 +52,15 @@ public:
     KeyMap& key_map() { return key_map_; }
 
 private:
+    // The player window, a top-level window that owns its children, and the notes window it
+    // made as one of them (its options menu inside it).
+    struct Windows {
+        std::unique_ptr<PlayerWindow> player;
+        NotesWindow& notes;
+    };
+
     PlaybackHooks playback_hooks();
-    NotesPaneMaker notes_pane_maker();
+    Windows make_windows(VideoComponent& video, QWidget* video_widget);
     void bind_video_events();
     // The handlers of the video component's events: the synchronisation rules, then what the
     // player window itself does with the event.
@@ -68,10 +75,7 @@ private:
     PlayerState state_;
     PlayerSettings settings_;
     PlaybackController controller_;
-    // A top-level window: it owns its children, the notes window and its options menu among
-    // them, which the references below name.
-    const std::unique_ptr<PlayerWindow> player_window_;
-    NotesWindow& notes_window_;
+    const Windows windows_;
     EventSync event_sync_;
     KeyMap key_map_;
     KeyPreview key_preview_;

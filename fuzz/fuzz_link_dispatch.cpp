@@ -25,7 +25,7 @@ namespace {
 
 const QString folder = QStringLiteral("/tutorials/one/");
 
-struct RecordingTargets : LinkTargets, PlaybackCommands {
+struct RecordingTargets : LaunchSeams, PlaybackCommands {
     bool shell_answer = false;
     QStringList calls;
     std::int64_t frame = -1;
@@ -40,15 +40,17 @@ struct RecordingTargets : LinkTargets, PlaybackCommands {
         calls << QStringLiteral("load");
         text = file_name;
     }
-    void run_codec_installer() override { calls << QStringLiteral("install_codec"); }
-    void restart_program() override { calls << QStringLiteral("restart_video"); }
     void play() override { calls << QStringLiteral("play"); }
     void pause() override { calls << QStringLiteral("pause"); }
     void set_playback_rate(double) override { calls << QStringLiteral("rate"); }
     void rebuild_note_index(std::string_view) override { calls << QStringLiteral("rebuild"); }
-    void open_notes_in_browser() override { calls << QStringLiteral("notes_in_browser"); }
-    void shell_open(const QString& target, std::function<void(bool)> answer) override {
+    void shell_open(const QString& target, const QString&, LaunchAnswer answer) override {
         calls << QStringLiteral("shell");
+        text = target;
+        answer(shell_answer);
+    }
+    void open_document(const QString& target, LaunchAnswer answer) override {
+        calls << QStringLiteral("document");
         text = target;
         answer(shell_answer);
     }
@@ -56,7 +58,13 @@ struct RecordingTargets : LinkTargets, PlaybackCommands {
         calls << QStringLiteral("message");
         message = text_shown;
     }
+    bool confirm(const QString&) override { return false; }
     QString tutorial_folder() const override { return folder; }
+    QString own_executable_path() const override { return QStringLiteral("/program"); }
+    bool tutorial_folder_present() const override { return true; }
+    void close_notes_window() override { calls << QStringLiteral("close"); }
+    void close_player_window() override { calls << QStringLiteral("close"); }
+    void minimise_application() override { calls << QStringLiteral("minimise"); }
 };
 
 std::optional<std::int32_t> link_frame(const QString& src) {
@@ -82,7 +90,17 @@ void check_dispatch(const QString& src, bool shell_answer) {
         check(targets.calls == QStringList{QStringLiteral("load")} && targets.text == src.mid(1),
               "_ link loads its page", src);
     } else if (words.contains(src)) {
-        check(targets.calls == QStringList{src}, "command word", src);
+        // "play" and "pause" reach playback; the other words start their launches: a
+        // companion file opened as a document, or the program started again.
+        const bool playback = src == u"play" || src == u"pause";
+        const QString first = playback                  ? src
+                              : src == u"restart_video" ? QStringLiteral("shell")
+                                                        : QStringLiteral("document");
+        check(playback ? targets.calls == QStringList{src}
+                       : !targets.calls.isEmpty() && targets.calls.first() == first,
+              "command word", src);
+        check(first != u"document" || targets.text.startsWith(folder),
+              "a command word opens a file of the folder", src);
     } else {
         const bool web = src.startsWith(u"http") || src.startsWith(u"HTTP");
         const QStringList expected =

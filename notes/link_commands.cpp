@@ -24,17 +24,17 @@ void seek_to_link_frame(PlaybackCommands& playback, const QString& src) {
 }
 
 // The five command words, compared exactly, letter case included.
-bool run_command_word(LinkTargets& targets, PlaybackCommands& playback, const QString& src) {
+bool run_command_word(LaunchSeams& seams, PlaybackCommands& playback, const QString& src) {
     if (src == u"install_codec")
-        targets.run_codec_installer();
+        run_codec_installer(seams);
     else if (src == u"restart_video")
-        targets.restart_program();
+        restart_program(seams);
     else if (src == u"play")
         playback.play();
     else if (src == u"pause")
         playback.pause();
     else if (src == u"notes_in_browser")
-        targets.open_notes_in_browser();
+        open_notes_in_browser(seams);
     else
         return false;
     return true;
@@ -57,39 +57,40 @@ QString not_available_message(const QString& target, bool web) {
 
 // Web addresses open as they are; every other text names a file of the tutorial folder,
 // which opens only where it really lies inside that folder, with "..", "." and symbolic
-// links followed; elsewhere it fails as a missing file does, at once. The desktop's answer
-// comes later; a refusal shows the same message then.
-void open_on_desktop(LinkTargets& targets, const QString& src) {
-    const bool web = is_web_address(src);
-    const QString target = web ? src : targets.tutorial_folder() + src;
-    std::optional<QString> openable = target;
-    if (!web) {
-        openable = real_path_inside(targets.tutorial_folder(), target);
-        if (!openable) {
-            qCWarning(notes_log).noquote()
-                << QStringLiteral("link to %1: no such file inside the tutorial folder %2")
-                       .arg(target, targets.tutorial_folder());
-            targets.show_plain_message(not_available_message(target, web));
-            return;
-        }
+// links followed; elsewhere it fails as a missing file does, at once (nullopt).
+std::optional<QString> openable_target(LaunchSeams& seams, const QString& target, bool web) {
+    if (web)
+        return target;
+    std::optional<QString> openable = real_path_inside(seams.tutorial_folder(), target);
+    if (!openable) {
+        qCWarning(notes_log).noquote()
+            << QStringLiteral("link to %1: no such file inside the tutorial folder %2")
+                   .arg(target, seams.tutorial_folder());
+        seams.show_plain_message(not_available_message(target, web));
     }
-    targets.shell_open(*openable, [&targets, target, web](bool opened) {
-        if (!opened)
-            targets.show_plain_message(not_available_message(target, web));
-    });
+    return openable;
 }
 
 } // namespace
 
-bool follow_link(LinkTargets& targets, PlaybackCommands& playback, const QString& src) {
+// The desktop's answer comes later; a refusal shows the same message as a file that is not
+// there.
+bool follow_link(LaunchSeams& seams, PlaybackCommands& playback, const QString& src) {
     if (src.startsWith(u'#')) {
         seek_to_link_frame(playback, src);
         return false;
     }
-    if (src.startsWith(u'_'))
-        targets.load_notes_page(src.mid(1));
-    else if (!run_command_word(targets, playback, src))
-        open_on_desktop(targets, src);
+    if (src.startsWith(u'_')) {
+        seams.load_notes_page(src.mid(1));
+    } else if (!run_command_word(seams, playback, src)) {
+        const bool web = is_web_address(src);
+        const QString target = web ? src : seams.tutorial_folder() + src;
+        if (const std::optional<QString> openable = openable_target(seams, target, web))
+            seams.shell_open(*openable, QString(), [&seams, target, web](bool opened) {
+                if (!opened)
+                    seams.show_plain_message(not_available_message(target, web));
+            });
+    }
     return true;
 }
 

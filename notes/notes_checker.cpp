@@ -34,7 +34,7 @@ const QString first_note_name = QString::fromLatin1(start_anchor);
 
 // Where a link would take the notes window or the desktop, by the player's own link rules;
 // playback is left alone.
-class LinkOutcome : public LinkTargets, public PlaybackCommands {
+class LinkOutcome : public LaunchSeams, public PlaybackCommands {
 public:
     explicit LinkOutcome(QString folder) : folder_(std::move(folder)) {}
 
@@ -46,19 +46,28 @@ public:
 
     void seek_to_frame(std::int64_t) override {}
     void load_notes_page(const QString& file_name) override { loaded_page = file_name; }
-    void run_codec_installer() override {}
-    void restart_program() override {}
     void play() override {}
     void pause() override {}
     void set_playback_rate(double) override {}
     void rebuild_note_index(std::string_view) override {}
-    void open_notes_in_browser() override {}
-    void shell_open(const QString& target, std::function<void(bool)> answer) override {
-        opened_target = target;
+    // A link's own target goes out without parameters; the program that restart_video starts
+    // again comes with them.
+    void shell_open(const QString& target, const QString& parameters,
+                    LaunchAnswer answer) override {
+        if (parameters.isEmpty())
+            opened_target = target;
         answer(true);
     }
+    // The companion files that the command words open are checked as companions.
+    void open_document(const QString&, LaunchAnswer) override {}
     void show_plain_message(const QString&) override { refused_file = true; }
+    bool confirm(const QString&) override { return false; }
     QString tutorial_folder() const override { return folder_; }
+    QString own_executable_path() const override { return QString(); }
+    bool tutorial_folder_present() const override { return true; }
+    void close_notes_window() override {}
+    void close_player_window() override {}
+    void minimise_application() override {}
 
 private:
     QString folder_;

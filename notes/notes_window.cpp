@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "notes/notes_window.h"
 
+#include "notes/link_commands.h"
 #include "notes/notes_printing.h"
 #include "notes/text_size.h"
 #include "platform/folder_files.h"
 #include "platform/html_viewer.h"
 #include "platform/messages.h"
 #include "platform/printer_setup_dialog.h"
-#include "platform/shell.h"
 #include "player/player_texts.h"
 #include "player/window_placement.h"
 
@@ -17,7 +17,7 @@
 #include <QPrinter>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <optional>
+#include <functional>
 
 namespace quillon {
 
@@ -101,18 +101,10 @@ void NotesWindow::build_viewer() {
     layout->addWidget(html_view_, 1);
     layout->addWidget(bottom_statusbar_);
 
-    html_view_->on_hot_spot_click = [this](const QString& src) {
-        return html_viewHotSpotClick(src);
-    };
-    html_view_->on_hot_spot_covered = [this](const QString& src) {
-        html_viewHotSpotCovered(src);
-    };
-    html_view_->on_enter = [this] {
-        html_viewEnter();
-    };
-    html_view_->on_context_menu = [this](const QPoint& global) {
-        popup_options_menu(global);
-    };
+    html_view_->on_hot_spot_click = std::bind_front(&NotesWindow::html_viewHotSpotClick, this);
+    html_view_->on_hot_spot_covered = std::bind_front(&NotesWindow::html_viewHotSpotCovered, this);
+    html_view_->on_enter = std::bind_front(&NotesWindow::html_viewEnter, this);
+    html_view_->on_context_menu = std::bind_front(&NotesWindow::popup_options_menu, this);
 }
 
 void NotesWindow::place_in_player_window() {
@@ -239,68 +231,15 @@ void NotesWindow::html_viewEnter() {
 }
 
 bool NotesWindow::html_viewHotSpotClick(const QString& src) {
-    return follow_link(*this, playback_, src);
+    return follow_link(launches_, playback_, src);
 }
 
 void NotesWindow::html_viewHotSpotCovered(const QString& src) {
     bottom_statusbar_->setText(hot_spot_status_text(src, QString::fromLatin1(owner_notice)));
 }
 
-void NotesWindow::run_codec_installer() {
-    quillon::run_codec_installer(launches_);
-}
-
-void NotesWindow::restart_program() {
-    quillon::restart_program(launches_);
-}
-
 void NotesWindow::open_notes_in_browser() {
     quillon::open_notes_in_browser(launches_);
-}
-
-// A link's target has been judged by the link rules already (a file where it really lies
-// inside the tutorial folder, or a web address): it goes to the desktop as it is. Answers
-// still on their way when the window goes are dropped.
-void NotesWindow::shell_open(const QString& target, LaunchAnswer answer) {
-    shell_open_async(launcher_, target, QString(), this, std::move(answer));
-}
-
-void NotesWindow::show_plain_message(const QString& text) {
-    quillon::show_plain_message(text);
-}
-
-// Web addresses and the program itself go as they are.
-std::optional<QString> NotesLaunches::openable_path(const QString& target) const {
-    if (!folder_.names(target))
-        return target;
-    return folder_.real_path(target);
-}
-
-void NotesLaunches::shell_open(const QString& target, const QString& parameters,
-                               LaunchAnswer answer) {
-    if (const std::optional<QString> path = openable_path(target))
-        DesktopLaunchSeams::shell_open(*path, parameters, std::move(answer));
-    else
-        answer(false);
-}
-
-void NotesLaunches::open_document(const QString& target, LaunchAnswer answer) {
-    if (const std::optional<QString> path = openable_path(target))
-        DesktopLaunchSeams::open_document(*path, std::move(answer));
-    else
-        answer(false);
-}
-
-void NotesLaunches::close_notes_window() {
-    notes_window_.close();
-}
-
-void NotesLaunches::close_player_window() {
-    notes_window_.window()->close();
-}
-
-void NotesLaunches::minimise_application() {
-    host_.minimise_application();
 }
 
 // The notes document is read again and its notes replace the old ones: a note the author has

@@ -5,18 +5,15 @@
 // pages, carries the options menu, and sizes, copies and prints the notes. The player sees
 // it as its NotesPane; it reaches playback through PlaybackCommands.
 
-#include "notes/link_commands.h"
+#include "notes/notes_launches.h"
 #include "notes/options_menu.h"
-#include "notes/outside_launches.h"
 #include "notes/tool_window_frame.h"
 #include "platform/tutorial_folder.h"
-#include "player/notes_pane.h"
 #include "player/playback_commands.h"
 #include "player/player_window_commands.h"
 
 #include <QStringList>
 #include <memory>
-#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -25,36 +22,7 @@ namespace quillon {
 
 class HtmlViewer;
 
-// The launches of the notes window: the desktop's half, and the window's half on the notes
-// window and the player window around it. Files of the tutorial folder go to the desktop only
-// where they really lie inside it: a companion file may be a symbolic link to anywhere.
-class NotesLaunches : public DesktopLaunchSeams {
-public:
-    NotesLaunches(QWidget& notes_window, PlayerWindowCommands& host, const TutorialFolder& folder,
-                  Launcher* launcher)
-        : DesktopLaunchSeams(launcher), notes_window_(notes_window), host_(host), folder_(folder) {}
-
-    void shell_open(const QString& target, const QString& parameters, LaunchAnswer answer) override;
-    void open_document(const QString& target, LaunchAnswer answer) override;
-    QString tutorial_folder() const override { return folder_.path(); }
-    void close_notes_window() override;
-    void close_player_window() override;
-    void minimise_application() override;
-
-private:
-    // The path to hand to the desktop: a file of the tutorial folder where it really lies
-    // inside it (nothing where it does not), anything else as it is.
-    std::optional<QString> openable_path(const QString& target) const;
-
-    QWidget& notes_window_;
-    PlayerWindowCommands& host_;
-    const TutorialFolder& folder_;
-};
-
-class NotesWindow : public ToolWindowFrame,
-                    public NotesPane,
-                    public OptionsMenuActions,
-                    private LinkTargets {
+class NotesWindow : public ToolWindowFrame, public OptionsMenuActions {
 public:
     // Created inside player_window, and shown there. It builds its options menu
     // `help_popup_menu` on its own actions and the settings the menu changes. What it hands
@@ -70,7 +38,7 @@ public:
     // changes.
     OptionsMenu& options_menu() const { return *help_popup_menu_; }
 
-    QString tutorial_folder() const override { return folder_.path(); }
+    QString tutorial_folder() const { return folder_.path(); }
     const QString& current_page_path() const { return current_page_path_; }
     int text_size() const { return text_size_; }
     // The printer that printing and printer setup share, built when first asked for: building
@@ -80,7 +48,7 @@ public:
 
     // Loads the tutorial folder's file_name (which may end in "#anchor"); a missing file throws
     // UserError after current_page_path has taken the new path.
-    void load_notes_page(const QString& file_name) override;
+    void load_notes_page(const QString& file_name);
     void apply_text_size();
     // Reads the page shown from the disk again and shows it at the same place (the notes
     // index stays as it is); nothing when no file is shown. May throw UserError.
@@ -97,7 +65,7 @@ public:
     std::string load_notes_document() override;
     void scroll_notes_to_anchor(const std::string& name) override;
 
-    // NotesCommands, which the options menu's actions extend
+    // NotesCommands
     void show_help_page() override;
     void show_options_menu() override;
     void toggle_notes_window() override;
@@ -127,12 +95,6 @@ private:
     void build_viewer();
     void load_current_page();
     void place_in_player_window();
-
-    // Link targets
-    void run_codec_installer() override;
-    void restart_program() override;
-    void shell_open(const QString& target, LaunchAnswer answer) override;
-    void show_plain_message(const QString& text) override;
 
     PlayerWindowCommands& host_;
     PlaybackCommands& playback_;

@@ -18,14 +18,12 @@ class QAction;
 
 namespace quillon {
 
-// What the entries do to the notes window and outside the program: the commands the keys
-// give the notes window (help page, copying, text size), and those only the menu gives; the
-// notes window implements it. The entries that change playback reach it through
-// PlaybackCommands.
-class OptionsMenuActions : public virtual NotesCommands {
+// What the entries do to the notes window and outside the program: what the player asks of
+// the notes window (showing and hiding it, and the commands the keys give it: help page,
+// copying, text size), and what only the menu asks; the notes window implements it. The
+// entries that change playback reach it through PlaybackCommands.
+class OptionsMenuActions : public NotesPane {
 public:
-    // The notes window's NotesView declares the same: one function serves both.
-    virtual void set_notes_window_visible(bool visible) = 0;
     virtual void open_notes_in_browser() = 0;
     virtual void reload_notes() = 0;
     virtual void print_notes() = 0;

@@ -18,11 +18,14 @@ class Launcher;
 // Receives whether the desktop opened what it was given.
 using LaunchAnswer = std::function<void(bool opened)>;
 
-// What the launches need of the desktop and of the two windows. The desktop answers later,
-// from the event loop (see shell_open_async): a launch takes its next step, or shows its
-// message, when the answer comes, and the windows go on meanwhile.
+// What the launches and the links of the notes need of the desktop and of the two windows:
+// the notes window's launches implement it, and the links reach it directly. The desktop
+// answers later, from the event loop (see shell_open_async): a launch takes its next step, or
+// shows its message, when the answer comes, and the windows go on meanwhile.
 struct LaunchSeams {
     virtual ~LaunchSeams() = default;
+    // Hands the target (a file, a program or a web address) to the desktop, with the
+    // parameter text or none.
     virtual void shell_open(const QString& target, const QString& parameters,
                             LaunchAnswer answer) = 0;
     // Opens a file as a document, never as a program (see shell_open_document_async).
@@ -33,13 +36,16 @@ struct LaunchSeams {
     virtual QString own_executable_path() const = 0;
     // Whether the tutorial folder is still there under its name (not moved, renamed or removed).
     virtual bool tutorial_folder_present() const = 0;
+    // Loads tutorial_folder + file_name into the notes viewer; throws UserError for a
+    // missing file (after the notes window's current page path has taken the new path).
+    virtual void load_notes_page(const QString& file_name) = 0;
     virtual void close_notes_window() = 0;
     virtual void close_player_window() = 0;
     virtual void minimise_application() = 0;
 };
 
 // The desktop half of the seams: the real shell_open, message boxes and executable path.
-// The notes window adds the window half.
+// The notes window's launches add the window half.
 // Answers still on their way when the seams go are dropped (the openers run on).
 class DesktopLaunchSeams : public LaunchSeams {
 public:
@@ -53,6 +59,11 @@ public:
     bool confirm(const QString& text) override;
     QString own_executable_path() const override;
     bool tutorial_folder_present() const override;
+
+protected:
+    // For a window half that judges a target before it goes to the desktop itself.
+    Launcher* launcher() const { return launcher_; }
+    QObject* answers() { return &answers_; }
 
 private:
     Launcher* launcher_;

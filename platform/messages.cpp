@@ -226,8 +226,12 @@ void report_errors(const std::function<void()>& handler) {
     try {
         handler();
     } catch (...) {
-        show_error_report(failure_text(std::current_exception()));
+        report_current_failure();
     }
+}
+
+void report_current_failure() {
+    show_error_report(failure_text(std::current_exception()));
 }
 
 QuillonApplication::QuillonApplication(int& argc, char** argv) : QApplication(argc, argv) {}

@@ -44,6 +44,9 @@ void show_error_report(const QString& text);
 // queued calls) runs inside it: Qt's libraries are built without exception support, so
 // nothing may be thrown through their frames.
 void report_errors(const std::function<void()>& handler);
+// The same boundary for a handler that catches for itself: shows the failure being handled
+// (call it inside a catch block) in the error report.
+void report_current_failure();
 
 // The same for a handler with a result; after a failure it answers `fallback`.
 template <typename Result, typename Handler>

@@ -20,132 +20,54 @@ private:
     PlayerWindowCommands& window_;
 };
 
-struct KeyContext {
-    TransportCommands& playback;
-    NotesCommands& notes;
-    bool& space_held;
-    const PlayerSettings& settings;
-};
-
-// A space-bar press, also each automatic repeat: acted on once until the release.
-void space_bar_down(KeyContext& c) {
-    if (!c.playback.video_open() || c.space_held)
-        return;
-    c.space_held = true;
-    if (c.settings.space_toggles_play)
-        c.playback.toggle_play_pause();
-    else
-        c.playback.play();
+int sign(int value) {
+    return (value > 0) - (value < 0);
 }
 
-void move_notes_scroll(NotesCommands& notes, int pixels) {
-    notes.set_notes_scroll_offset(notes.notes_scroll_offset() + pixels);
-}
+} // namespace
 
-struct KeyBinding {
+// Each key names the command it gives: a command of playback, of the notes window, or one of
+// the map's own (those that look at the space bar's state or at the notes' scroll step).
+struct KeyMap::KeyBinding {
     int key;
     bool exactly_ctrl; // false: any modifiers
-    void (*action)(KeyContext&);
+    void (TransportCommands::*playback)() = nullptr;
+    void (NotesCommands::*notes)() = nullptr;
+    void (KeyMap::*own)() = nullptr;
 };
 
-constexpr std::array key_table{
-    KeyBinding{vk::space, false, space_bar_down},
-    KeyBinding{vk::p, false,
-               [](KeyContext& c) {
-                   if (c.playback.video_open())
-                       c.playback.toggle_play_pause();
-               }},
-    KeyBinding{vk::f1, false,
-               [](KeyContext& c) {
-                   c.notes.show_help_page();
-               }},
-    KeyBinding{vk::h, false,
-               [](KeyContext& c) {
-                   c.notes.show_help_page();
-               }},
-    KeyBinding{vk::help, false,
-               [](KeyContext& c) {
-                   c.notes.show_help_page();
-               }},
-    KeyBinding{vk::f2, false,
-               [](KeyContext& c) {
-                   c.notes.show_options_menu();
-               }},
-    KeyBinding{vk::o, false,
-               [](KeyContext& c) {
-                   c.notes.show_options_menu();
-               }},
-    KeyBinding{vk::left, false,
-               [](KeyContext& c) {
-                   c.playback.step_back_one_frame();
-               }},
-    KeyBinding{vk::right, false,
-               [](KeyContext& c) {
-                   c.playback.step_forward_one_frame();
-               }},
-    KeyBinding{vk::up, false,
-               [](KeyContext& c) {
-                   move_notes_scroll(c.notes, -c.notes.notes_scroll_step());
-               }},
-    KeyBinding{vk::down, false,
-               [](KeyContext& c) {
-                   move_notes_scroll(c.notes, c.notes.notes_scroll_step());
-               }},
-    KeyBinding{vk::page_up, false,
-               [](KeyContext& c) {
-                   c.playback.step_back_twenty_frames();
-               }},
-    KeyBinding{vk::page_down, false,
-               [](KeyContext& c) {
-                   c.playback.step_forward_twenty_frames();
-               }},
-    KeyBinding{vk::home, false,
-               [](KeyContext& c) {
-                   c.playback.go_to_first_frame();
-               }},
-    KeyBinding{vk::end, false,
-               [](KeyContext& c) {
-                   c.playback.go_to_last_frame();
-               }},
-    KeyBinding{vk::insert, false,
-               [](KeyContext& c) {
-                   c.playback.jump_to_next_note();
-               }},
-    KeyBinding{vk::backspace, false,
-               [](KeyContext& c) {
-                   c.playback.jump_to_previous_note();
-               }},
-    KeyBinding{vk::keypad_plus, false,
-               [](KeyContext& c) {
-                   c.notes.toggle_notes_window();
-               }},
-    KeyBinding{vk::n, false,
-               [](KeyContext& c) {
-                   c.notes.toggle_notes_window();
-               }},
-    KeyBinding{vk::a, true,
-               [](KeyContext& c) {
-                   c.notes.select_all_notes();
-               }},
-    KeyBinding{vk::c, true,
-               [](KeyContext& c) {
-                   c.notes.copy_selection();
-               }},
-};
-
-const KeyBinding* find_binding(int key, Modifiers modifiers) {
+const KeyMap::KeyBinding* KeyMap::find_binding(int key, Modifiers modifiers) {
+    using T = TransportCommands;
+    using N = NotesCommands;
+    static constexpr std::array key_table{
+        KeyBinding{vk::space, false, nullptr, nullptr, &KeyMap::space_bar_down},
+        KeyBinding{vk::p, false, nullptr, nullptr, &KeyMap::play_or_pause_open_video},
+        KeyBinding{vk::f1, false, nullptr, &N::show_help_page},
+        KeyBinding{vk::h, false, nullptr, &N::show_help_page},
+        KeyBinding{vk::help, false, nullptr, &N::show_help_page},
+        KeyBinding{vk::f2, false, nullptr, &N::show_options_menu},
+        KeyBinding{vk::o, false, nullptr, &N::show_options_menu},
+        KeyBinding{vk::left, false, &T::step_back_one_frame},
+        KeyBinding{vk::right, false, &T::step_forward_one_frame},
+        KeyBinding{vk::up, false, nullptr, nullptr, &KeyMap::scroll_notes_up},
+        KeyBinding{vk::down, false, nullptr, nullptr, &KeyMap::scroll_notes_down},
+        KeyBinding{vk::page_up, false, &T::step_back_twenty_frames},
+        KeyBinding{vk::page_down, false, &T::step_forward_twenty_frames},
+        KeyBinding{vk::home, false, &T::go_to_first_frame},
+        KeyBinding{vk::end, false, &T::go_to_last_frame},
+        KeyBinding{vk::insert, false, &T::jump_to_next_note},
+        KeyBinding{vk::backspace, false, &T::jump_to_previous_note},
+        KeyBinding{vk::keypad_plus, false, nullptr, &N::toggle_notes_window},
+        KeyBinding{vk::n, false, nullptr, &N::toggle_notes_window},
+        KeyBinding{vk::a, true, nullptr, &N::select_all_notes},
+        KeyBinding{vk::c, true, nullptr, &N::copy_selection},
+    };
     for (const KeyBinding& binding : key_table) {
         if (binding.key == key && (!binding.exactly_ctrl || modifiers.exactly(Modifier::ctrl)))
             return &binding;
     }
     return nullptr;
 }
-
-int sign(int value) {
-    return (value > 0) - (value < 0);
-}
-
-} // namespace
 
 KeyMap::KeyMap(TransportCommands& playback, NotesCommands& notes, PlayerWindowCommands& window,
                PlayerState& state, const PlayerSettings& settings)
@@ -155,6 +77,7 @@ bool KeyMap::consumes_key_down(int key, Modifiers modifiers) {
     return key == vk::pause || find_binding(key, modifiers) != nullptr;
 }
 
+// The bound command is called from here, with no step between.
 void KeyMap::form_key_down(int& key, Modifiers modifiers) {
     if (key == vk::pause) {
         key = 0;
@@ -166,8 +89,36 @@ void KeyMap::form_key_down(int& key, Modifiers modifiers) {
     if (!binding)
         return;
     key = 0;
-    KeyContext context{playback_, notes_, state_.space_held.writable(), settings_};
-    binding->action(context);
+    if (binding->playback)
+        (playback_.*binding->playback)();
+    else if (binding->notes)
+        (notes_.*binding->notes)();
+    else
+        (this->*binding->own)();
+}
+
+// A space-bar press, also each automatic repeat: acted on once until the release.
+void KeyMap::space_bar_down() {
+    if (!playback_.video_open() || state_.space_held)
+        return;
+    state_.space_held = true;
+    if (settings_.space_toggles_play)
+        playback_.toggle_play_pause();
+    else
+        playback_.play();
+}
+
+void KeyMap::play_or_pause_open_video() {
+    if (playback_.video_open())
+        playback_.toggle_play_pause();
+}
+
+void KeyMap::scroll_notes_up() {
+    notes_.set_notes_scroll_offset(notes_.notes_scroll_offset() - notes_.notes_scroll_step());
+}
+
+void KeyMap::scroll_notes_down() {
+    notes_.set_notes_scroll_offset(notes_.notes_scroll_offset() + notes_.notes_scroll_step());
 }
 
 void KeyMap::form_key_up(int& key, Modifiers) {
@@ -246,12 +197,12 @@ void KeyMap::form_mouse_down(MouseButton button) {
 }
 
 void KeyMap::picture_pressed(MouseButton button) {
-    if (button == MouseButton::left && playback_.video_open())
-        playback_.toggle_play_pause();
+    if (button == MouseButton::left)
+        play_or_pause_open_video();
 }
 
 void KeyMap::scroll_notes_by(int pixels) {
-    move_notes_scroll(notes_, pixels);
+    notes_.set_notes_scroll_offset(notes_.notes_scroll_offset() + pixels);
 }
 
 } // namespace quillon

@@ -122,6 +122,14 @@ public:
     int wheel_remainder() const { return wheel_total_; }
 
 private:
+    struct KeyBinding;
+    static const KeyBinding* find_binding(int key, Modifiers modifiers);
+
+    // The keys' commands that are the map's own.
+    void space_bar_down();
+    void play_or_pause_open_video();
+    void scroll_notes_up();
+    void scroll_notes_down();
     void release_space_bar();
     void scroll_notes_by(int pixels);
 

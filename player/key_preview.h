@@ -6,12 +6,10 @@
 // map before any control sees it. Events of other top-level windows (dialogs, menus,
 // message boxes) pass untouched.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
-
-class QKeyEvent;
-class QWheelEvent;
 
 namespace quillon {
 
@@ -25,16 +23,16 @@ public:
     ~KeyPreview() override;
 
 protected:
+    // The one step between Qt's event delivery and the key map: it picks the events meant for
+    // the map, translates them and hands them on itself.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    bool preview(QObject* watched, QEvent* event);
 
 private:
+    // What an event is to the map.
+    enum class Route { none, deactivation, wheel, key };
+    Route route(QObject* watched, QEvent::Type type) const;
     bool is_first_key_receiver(QObject* watched) const;
     bool in_player_window(QObject* watched) const;
-    bool key_press(QKeyEvent& event);
-    bool key_release(QKeyEvent& event);
-    bool shortcut_override(QKeyEvent& event);
-    bool wheel(QWheelEvent& event);
 
     QPointer<QWidget> player_window_;
     KeyMap& key_map_;

@@ -51,9 +51,9 @@ public:
 };
 
 // The notes window as the player window holds it: the player window makes it as its child
-// (see NotesPaneMaker), places it and passes its buttons to it. NotesCommands is a virtual
-// base: the options menu's actions, which the notes window also implements, extend it.
-class NotesPane : public NotesView, public virtual NotesCommands {
+// (see NotesPaneMaker), places it and passes its buttons to it. The options menu's actions,
+// which the notes window implements, extend it.
+class NotesPane : public NotesView, public NotesCommands {
 public:
     virtual QWidget& pane_widget() = 0;
 };

@@ -50,8 +50,6 @@ public:
                  const NotesPaneMaker& make_notes_pane, MouseInput mouse_input);
     ~PlayerWindow() override;
 
-    NotesPane& notes_pane() const { return *notes_; }
-
     QSlider& dummy_trackbar() const { return *dummy_trackbar_; }
     QSlider& position_trackbar() const { return *position_trackbar_; }
     TransportButton& play_button() const { return *play_button_; }

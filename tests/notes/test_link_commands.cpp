@@ -27,7 +27,7 @@ QString error_text(const QString& target, const QString& extra = QString()) {
 }
 
 // Records every call in order as one line of text.
-class RecordingTargets : public LinkTargets, public PlaybackCommands {
+class RecordingTargets : public LaunchSeams, public PlaybackCommands {
 public:
     RecordingTargets(const QString& folder, bool shell_succeeds)
         : folder_(folder), shell_succeeds_(shell_succeeds) {}
@@ -35,20 +35,31 @@ public:
 
     void seek_to_frame(std::int64_t frame) override { calls << "seek " + QString::number(frame); }
     void load_notes_page(const QString& file_name) override { calls << "load " + file_name; }
-    void run_codec_installer() override { calls << "codec"; }
-    void restart_program() override { calls << "restart"; }
     void play() override { calls << "play"; }
     void pause() override { calls << "pause"; }
     void set_playback_rate(double) override { calls << "rate"; }
     void rebuild_note_index(std::string_view) override { calls << "rebuild"; }
-    void open_notes_in_browser() override { calls << "browser"; }
     // The desktop's answer comes at once here; the real one comes from the event loop.
-    void shell_open(const QString& target, std::function<void(bool)> answer) override {
-        calls << "shell " + target;
+    void shell_open(const QString& target, const QString& parameters,
+                    LaunchAnswer answer) override {
+        calls << "shell " + target + (parameters.isEmpty() ? QString() : " | " + parameters);
+        answer(shell_succeeds_);
+    }
+    void open_document(const QString& target, LaunchAnswer answer) override {
+        calls << "document " + target;
         answer(shell_succeeds_);
     }
     void show_plain_message(const QString& text) override { calls << "message " + text; }
+    bool confirm(const QString&) override {
+        calls << "confirm";
+        return true;
+    }
     QString tutorial_folder() const override { return folder_; }
+    QString own_executable_path() const override { return "/usr/bin/quillon-video"; }
+    bool tutorial_folder_present() const override { return true; }
+    void close_notes_window() override { calls << "close notes"; }
+    void close_player_window() override { calls << "close player"; }
+    void minimise_application() override { calls << "minimise"; }
 
 private:
     QString folder_;
@@ -107,12 +118,16 @@ TEST_F(HotSpotClick, DispatchesEachLinkForm) {
         // "_": another page in the notes window.
         {"_", true, true, {"load "}},
         {"_page two.htm#Note", true, true, {"load page two.htm#Note"}},
-        // The five command words, exactly as written.
-        {"install_codec", true, true, {"codec"}},
-        {"restart_video", true, true, {"restart"}},
+        // The five command words, exactly as written: the launches open the companion files
+        // as documents and start the program again on the folder.
+        {"install_codec", true, true, {"document " + folder + "video_tscc.exe"}},
+        {"restart_video",
+         true,
+         true,
+         {"shell /usr/bin/quillon-video | -- \"" + folder + "\"", "close notes", "close player"}},
         {"play", true, true, {"play"}},
         {"pause", true, true, {"pause"}},
-        {"notes_in_browser", true, true, {"browser"}},
+        {"notes_in_browser", true, true, {"document " + folder + "video_notes.htm"}},
         {"Play", false, true, {"shell " + real + "Play", "message " + error_text(folder + "Play")}},
         {"PLAY", true, true, {"shell " + real + "PLAY"}},
         {" play", true, true, {"shell " + real + " play"}},

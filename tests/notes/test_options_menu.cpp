@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -44,6 +45,17 @@ public:
     void set_notes_window_visible(bool visible) override {
         log.push_back(visible ? "show_notes_window" : "hide_notes_window");
     }
+    // What the player side asks of the notes window; the menu asks none of it.
+    QWidget& pane_widget() override { return pane_; }
+    void set_notes_caption(const std::string&) override { log.push_back("set_notes_caption"); }
+    void load_no_codec_page() override { log.push_back("load_no_codec_page"); }
+    std::string load_notes_document() override {
+        log.push_back("load_notes_document");
+        return {};
+    }
+    void scroll_notes_to_anchor(const std::string&) override {
+        log.push_back("scroll_notes_to_anchor");
+    }
     void open_notes_in_browser() override { log.push_back("open_notes_in_browser"); }
     void reload_notes() override { log.push_back("reload_notes"); }
     void print_notes() override { log.push_back("print_notes"); }
@@ -67,6 +79,7 @@ public:
 
 private:
     PlayerSettings& settings_;
+    QWidget pane_;
 };
 
 struct OptionsMenuTest : ::testing::Test {

@@ -58,6 +58,7 @@ public:
     QString tutorial_folder() const override { return folder; }
     QString own_executable_path() const override { return own_executable; }
     bool tutorial_folder_present() const override { return folder_present; }
+    void load_notes_page(const QString& file_name) override { calls << "load " + file_name; }
     void close_notes_window() override { calls << "close notes"; }
     void close_player_window() override { calls << "close player"; }
     void minimise_application() override { calls << "minimise"; }
@@ -179,6 +180,7 @@ protected:
             return own_executable.isEmpty() ? DesktopLaunchSeams::own_executable_path()
                                             : own_executable;
         }
+        void load_notes_page(const QString& file_name) override { calls_ << "load " + file_name; }
         void close_notes_window() override { calls_ << "close notes"; }
         void close_player_window() override { calls_ << "close player"; }
         void minimise_application() override { calls_ << "minimise"; }

@@ -35,6 +35,7 @@ public:
             answered = true;
         });
     }
+    void load_notes_page(const QString&) override {}
     void close_notes_window() override {}
     void close_player_window() override {}
     void minimise_application() override {}

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Quillon Software
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/messages.h"
 #include "player/key_map.h"
 #include "player/key_preview.h"
 #include "recording_key_commands.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace quillon;
 using quillon::testing::RecordingKeyCommands;
@@ -153,6 +155,29 @@ TEST_F(KeyPreviewTest, WheelGoesToTheMapAndNeverToTheViewer) {
     EXPECT_EQ(notes_view->verticalScrollBar()->value(), 0);
     EXPECT_EQ(notes_view->horizontalScrollBar()->value(), 0);
     EXPECT_EQ(notes_view->font().pointSizeF(), font_size);
+}
+
+// A command that fails is shown in the error report, and its key or wheel message is used up
+// as though it had worked: the control under it never sees it, and no failure escapes into
+// Qt's event delivery.
+TEST_F(KeyPreviewTest, AFailingCommandIsReportedAndItsEventUsedUp) {
+    KeyPreview preview(window, map);
+    focus_holder->setRange(0, 100);
+    focus_holder->setValue(50);
+    commands.on_command = [](const std::string& command) {
+        if (command != "park_focus")
+            throw std::runtime_error("failed " + command);
+    };
+    QStringList reports;
+    set_message_hooks({{}, {}, [&](const QString& text) {
+                           reports << text;
+                       }});
+    QTest::keyClick(focus_holder, Qt::Key_Left);
+    send_wheel(focus_holder, {0, -120}, Qt::ShiftModifier);
+    set_default_message_hooks_for_tests();
+    EXPECT_EQ(reports,
+              QStringList({"failed step_back_one_frame", "failed step_forward_five_frames"}));
+    EXPECT_EQ(focus_holder->value(), 50);
 }
 
 TEST_F(KeyPreviewTest, OtherTopLevelWindowsAreUntouched) {
