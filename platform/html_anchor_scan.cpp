@@ -188,7 +188,7 @@ private:
             [[fallthrough]];
         case GUMBO_NODE_WHITESPACE:
             if (context.depth <= max_depth || !context.raw)
-                write_text(QString::fromUtf8(node->v.text.text), context.raw);
+                write_text(node->v.text.text, context.raw);
             break;
         default: // comments; template contents are never shown
             break;
@@ -355,6 +355,24 @@ private:
     // one inside a style element of the body for the start of a tag and loses the rest of
     // the page. As a CSS escape it means the same to a style sheet; other raw text is
     // never shown.
+    void write_text(const char* utf8, bool raw) {
+        if (!raw && is_plain_ascii(utf8)) {
+            out_ += QLatin1StringView(utf8); // most text: no copy of its own on the way
+            return;
+        }
+        write_text(QString::fromUtf8(utf8), raw);
+    }
+
+    // ASCII without markup characters: text that goes out as it stands.
+    static bool is_plain_ascii(const char* utf8) {
+        for (const char* c = utf8; *c; ++c) {
+            const auto u = static_cast<unsigned char>(*c);
+            if (u >= 0x80 || u == '&' || u == '<' || u == '>')
+                return false;
+        }
+        return true;
+    }
+
     void write_text(const QString& text, bool raw) {
         if (!raw) {
             out_ += escaped(text, false);

@@ -29,6 +29,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,22 @@ QVariant missing_resource(int type) {
     if (type == QTextDocument::StyleSheetResource)
         return QStringLiteral("");
     return QByteArrayLiteral("");
+}
+
+// What the viewer looks anchors up by: the list of names the notes window shows, and the key
+// of each site's name.
+struct AnchorIndex {
+    QString names;
+    std::vector<QString> keys; // one per site, in the sites' order
+};
+
+AnchorIndex index_anchors(const std::vector<AnchorSite>& sites) {
+    AnchorIndex index;
+    index.names = unique_sorted_anchor_names(sites).join(u'\n');
+    index.keys.reserve(sites.size());
+    for (const AnchorSite& site : sites)
+        index.keys.push_back(anchor_key(site.name));
+    return index;
 }
 
 // The pieces of text of each link of the document, by the link's text.
@@ -179,8 +196,15 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     resource_folder_ = folder; // the import below already asks for style sheets
     pictures_ = std::make_unique<PagePictures>();
 
-    const ScannedHtml scanned = scan_html_anchors(html);
-    page->names = unique_sorted_anchor_names(scanned.sites).join(u'\n');
+    ScannedHtml scanned = scan_html_anchors(html);
+    const size_t site_count = scanned.sites.size();
+    // The anchor list and the anchors' keys need only the scan: a worker makes them while
+    // this thread has Qt import the page. The worker owns the sites it was given, and hands
+    // back what it made; the wait for it is in this call, so no other page's result can
+    // arrive in this one.
+    std::future<AnchorIndex> index =
+        std::async(std::launch::async | std::launch::deferred, index_anchors,
+                   std::move(scanned.sites)); // without a thread to spare, made when waited for
 
     // Built apart from the view: without a layout, the import and the edits after it cost
     // no layout work; the layout is made once, at the end.
@@ -194,10 +218,14 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
             "pre, tt, code, kbd, samp { font-family: \"%1\" } a[href] { color: #0000ff }")
             .arg(default_pre_font_family()));
     doc.setHtml(scanned.html);
-    const std::vector<int> positions = take_anchor_markers(doc, scanned.sites.size());
-    for (size_t i = 0; i < scanned.sites.size(); ++i)
+    scanned.html.clear(); // imported: its memory goes now, not at the end of the load
+    const std::vector<int> positions = take_anchor_markers(doc, site_count);
+    AnchorIndex anchors = index.get();
+    page->names = std::move(anchors.names);
+    page->anchors.reserve(qsizetype(site_count));
+    for (size_t i = 0; i < site_count; ++i)
         if (positions[i] >= 0)
-            page->anchors.insert(anchor_key(scanned.sites[i].name), positions[i]);
+            page->anchors.insert(anchors.keys[i], positions[i]);
     apply_layout_resolution(doc, *page->device, default_font_family());
     page->link_ranges = link_ranges_of(doc);
 
