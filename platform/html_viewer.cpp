@@ -79,15 +79,21 @@ AnchorIndex index_anchors(const std::vector<AnchorSite>& sites) {
     return index;
 }
 
-// The pieces of text of each link of the document, by the link's text.
+// The pieces of text of each link of the document, by the link's text. The formats are
+// looked at once each, not once for every piece of text.
 QHash<QString, QList<std::pair<int, int>>> link_ranges_of(const QTextDocument& document) {
+    const QList<QTextFormat> formats = document.allFormats();
+    std::vector<QString> link_of_format(size_t(formats.size())); // empty: no link
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        if (formats[i].isCharFormat() && formats[i].boolProperty(QTextFormat::IsAnchor))
+            link_of_format[size_t(i)] = formats[i].stringProperty(QTextFormat::AnchorHref);
     QHash<QString, QList<std::pair<int, int>>> ranges;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isAnchor() && !format.anchorHref().isEmpty())
-                ranges[format.anchorHref()].append({fragment.position(), fragment.length()});
+            const auto index = size_t(fragment.charFormatIndex());
+            if (index < link_of_format.size() && !link_of_format[index].isEmpty())
+                ranges[link_of_format[index]].append({fragment.position(), fragment.length()});
         }
     }
     return ranges;
