@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <gumbo.h>
 #include <vector>
 
@@ -47,6 +48,19 @@ struct ElementPlan {
     Context children;
 };
 
+// The name of each kind of tag, made once: a large page has hundreds of thousands of tags.
+QString tag_name(GumboTag tag) {
+    static const std::array<QString, GUMBO_TAG_LAST> names = [] {
+        std::array<QString, GUMBO_TAG_LAST> made;
+        for (int t = 0; t < GUMBO_TAG_LAST; ++t)
+            made[size_t(t)] = QString::fromLatin1(gumbo_normalized_tagname(GumboTag(t)));
+        return made;
+    }();
+    if (tag >= 0 && tag < GUMBO_TAG_LAST)
+        return names[size_t(tag)];
+    return QString::fromLatin1(gumbo_normalized_tagname(tag));
+}
+
 // flat_table: for a table, whether it is written as plain blocks.
 ElementPlan plan_of(const GumboNode* node, const Context& context, bool flat_table) {
     const GumboElement& e = node->v.element;
@@ -61,7 +75,7 @@ ElementPlan plan_of(const GumboNode* node, const Context& context, bool flat_tab
     plan.deep = context.depth >= max_depth;
     plan.with_tags = !plan.foreign && !head_only && (!plan.deep || is_inline_void(e.tag));
     plan.flat_block = plan.deep && !plan.foreign && !is_inline(e.tag);
-    plan.name = QString::fromLatin1(gumbo_normalized_tagname(e.tag));
+    plan.name = tag_name(e.tag);
     const bool table = e.tag == GUMBO_TAG_TABLE && !plan.foreign;
     if (!table)
         flat_table = context.flat_table;
@@ -127,7 +141,9 @@ bool is_plain_attribute_name(const char* name) {
 
 class Writer {
 public:
-    explicit Writer(QString style_text) : style_text_(std::move(style_text)) {}
+    Writer(QString style_text, qsizetype expected_size) : style_text_(std::move(style_text)) {
+        out_.reserve(expected_size);
+    }
 
     ScannedHtml finish(const GumboNode* document) {
         table_weights_ = table_weights(document);
@@ -188,7 +204,7 @@ private:
             [[fallthrough]];
         case GUMBO_NODE_WHITESPACE:
             if (context.depth <= max_depth || !context.raw)
-                write_text(QString::fromUtf8(node->v.text.text), context.raw);
+                write_text(node->v.text.text, context.raw);
             break;
         default: // comments; template contents are never shown
             break;
@@ -355,6 +371,24 @@ private:
     // one inside a style element of the body for the start of a tag and loses the rest of
     // the page. As a CSS escape it means the same to a style sheet; other raw text is
     // never shown.
+    void write_text(const char* utf8, bool raw) {
+        if (!raw && is_plain_ascii(utf8)) {
+            out_ += QLatin1StringView(utf8); // most text: no copy of its own on the way
+            return;
+        }
+        write_text(QString::fromUtf8(utf8), raw);
+    }
+
+    // ASCII without markup characters: text that goes out as it stands.
+    static bool is_plain_ascii(const char* utf8) {
+        for (const char* c = utf8; *c; ++c) {
+            const auto u = static_cast<unsigned char>(*c);
+            if (u >= 0x80 || u == '&' || u == '<' || u == '>')
+                return false;
+        }
+        return true;
+    }
+
     void write_text(const QString& text, bool raw) {
         if (!raw) {
             out_ += escaped(text, false);
@@ -412,7 +446,9 @@ LimitedNesting limited_for_parsing(const QString& page) {
 ScannedHtml scan_html_anchors(const QString& page) {
     const LimitedNesting limited = limited_for_parsing(page);
     const HtmlTree tree(limited.page);
-    ScannedHtml scanned = Writer(style_text_of(tree.document())).finish(tree.document());
+    // The page written holds about what was read: made room for at once.
+    ScannedHtml scanned =
+        Writer(style_text_of(tree.document()), limited.page.size()).finish(tree.document());
     if (limited.first_cut_line > 0 &&
         (scanned.deep_nesting_line == 0 || limited.first_cut_line < scanned.deep_nesting_line))
         scanned.deep_nesting_line = limited.first_cut_line;

@@ -46,7 +46,7 @@ public:
                 const qsizetype end = b_.indexOf('>', pos_ + 2);
                 pos_ = end < 0 ? b_.size() : end + 1;
             } else {
-                ++pos_;
+                skip_text();
             }
             if (aborted_)
                 return {};
@@ -86,15 +86,25 @@ private:
         pos_ = end < 0 ? b_.size() : end + 3;
     }
 
+    // Only a "<" starts anything the scan looks for.
+    void skip_text() {
+        const qsizetype next = b_.indexOf('<', pos_ + 1);
+        pos_ = next < 0 ? b_.size() : next;
+    }
+
+    // The attributes of a tag other than META are passed over without being kept: most
+    // tags of a page are such tags.
     void skip_tag() {
         while (!at_end() && !is_space(at(pos_)) && at(pos_) != '>')
             ++pos_;
-        while (read_attribute()) {
+        while (read_attribute(Keep::nothing)) {
         }
     }
 
+    enum class Keep { nothing, name_and_value };
+
     // One attribute from pos_, or nothing at '>' or at the end (the end aborts the scan).
-    std::optional<Attribute> read_attribute() {
+    std::optional<Attribute> read_attribute(Keep keep = Keep::name_and_value) {
         while (!at_end() && (is_space(at(pos_)) || at(pos_) == '/'))
             ++pos_;
         if (at_end())
@@ -102,19 +112,22 @@ private:
         if (at(pos_) == '>')
             return std::nullopt;
         Attribute a;
+        bool has_name = false;
         for (;; ++pos_) {
             if (at_end())
                 return abort();
             const char c = at(pos_);
-            if (c == '=' && !a.name.isEmpty()) {
+            if (c == '=' && has_name) {
                 ++pos_;
-                return read_value(a);
+                return read_value(a, keep);
             }
             if (is_space(c))
                 break;
             if (c == '/' || c == '>')
                 return a;
-            a.name.append(lower(c));
+            has_name = true;
+            if (keep == Keep::name_and_value)
+                a.name.append(lower(c));
         }
         while (!at_end() && is_space(at(pos_)))
             ++pos_;
@@ -123,25 +136,25 @@ private:
         if (at(pos_) != '=')
             return a;
         ++pos_;
-        return read_value(a);
+        return read_value(a, keep);
     }
 
-    std::optional<Attribute> read_value(Attribute& a) {
+    std::optional<Attribute> read_value(Attribute& a, Keep keep) {
         while (!at_end() && is_space(at(pos_)))
             ++pos_;
         if (at_end())
             return abort();
         const char first = at(pos_);
         if (first == '"' || first == '\'') {
-            for (++pos_;; ++pos_) {
-                if (at_end())
-                    return abort();
-                if (at(pos_) == first) {
-                    ++pos_;
-                    return a;
-                }
-                a.value.append(lower(at(pos_)));
+            const qsizetype end = b_.indexOf(first, pos_ + 1);
+            if (end < 0)
+                return abort();
+            if (keep == Keep::name_and_value) {
+                a.value = b_.sliced(pos_ + 1, end - pos_ - 1);
+                std::transform(a.value.begin(), a.value.end(), a.value.begin(), lower);
             }
+            pos_ = end + 1;
+            return a;
         }
         if (first == '>')
             return a;
@@ -151,7 +164,8 @@ private:
             const char c = at(pos_);
             if (is_space(c) || c == '>')
                 return a;
-            a.value.append(lower(c));
+            if (keep == Keep::name_and_value)
+                a.value.append(lower(c));
         }
     }
 

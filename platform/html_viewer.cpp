@@ -29,6 +29,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -62,15 +63,37 @@ QVariant missing_resource(int type) {
     return QByteArrayLiteral("");
 }
 
-// The pieces of text of each link of the document, by the link's text.
+// What the viewer looks anchors up by: the list of names the notes window shows, and the key
+// of each site's name.
+struct AnchorIndex {
+    QString names;
+    std::vector<QString> keys; // one per site, in the sites' order
+};
+
+AnchorIndex index_anchors(const std::vector<AnchorSite>& sites) {
+    AnchorIndex index;
+    index.names = unique_sorted_anchor_names(sites).join(u'\n');
+    index.keys.reserve(sites.size());
+    for (const AnchorSite& site : sites)
+        index.keys.push_back(anchor_key(site.name));
+    return index;
+}
+
+// The pieces of text of each link of the document, by the link's text. The formats are
+// looked at once each, not once for every piece of text.
 QHash<QString, QList<std::pair<int, int>>> link_ranges_of(const QTextDocument& document) {
+    const QList<QTextFormat> formats = document.allFormats();
+    std::vector<QString> link_of_format(size_t(formats.size())); // empty: no link
+    for (qsizetype i = 0; i < formats.size(); ++i)
+        if (formats[i].isCharFormat() && formats[i].boolProperty(QTextFormat::IsAnchor))
+            link_of_format[size_t(i)] = formats[i].stringProperty(QTextFormat::AnchorHref);
     QHash<QString, QList<std::pair<int, int>>> ranges;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            if (format.isAnchor() && !format.anchorHref().isEmpty())
-                ranges[format.anchorHref()].append({fragment.position(), fragment.length()});
+            const auto index = size_t(fragment.charFormatIndex());
+            if (index < link_of_format.size() && !link_of_format[index].isEmpty())
+                ranges[link_of_format[index]].append({fragment.position(), fragment.length()});
         }
     }
     return ranges;
@@ -179,8 +202,15 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
     resource_folder_ = folder; // the import below already asks for style sheets
     pictures_ = std::make_unique<PagePictures>();
 
-    const ScannedHtml scanned = scan_html_anchors(html);
-    page->names = unique_sorted_anchor_names(scanned.sites).join(u'\n');
+    ScannedHtml scanned = scan_html_anchors(html);
+    const size_t site_count = scanned.sites.size();
+    // The anchor list and the anchors' keys need only the scan: a worker makes them while
+    // this thread has Qt import the page. The worker owns the sites it was given, and hands
+    // back what it made; the wait for it is in this call, so no other page's result can
+    // arrive in this one.
+    std::future<AnchorIndex> index =
+        std::async(std::launch::async | std::launch::deferred, index_anchors,
+                   std::move(scanned.sites)); // without a thread to spare, made when waited for
 
     // Built apart from the view: without a layout, the import and the edits after it cost
     // no layout work; the layout is made once, at the end.
@@ -194,10 +224,14 @@ void HtmlViewer::show_page(const QString& html, const QString& folder) {
             "pre, tt, code, kbd, samp { font-family: \"%1\" } a[href] { color: #0000ff }")
             .arg(default_pre_font_family()));
     doc.setHtml(scanned.html);
-    const std::vector<int> positions = take_anchor_markers(doc, scanned.sites.size());
-    for (size_t i = 0; i < scanned.sites.size(); ++i)
+    scanned.html.clear(); // imported: its memory goes now, not at the end of the load
+    const std::vector<int> positions = take_anchor_markers(doc, site_count);
+    AnchorIndex anchors = index.get();
+    page->names = std::move(anchors.names);
+    page->anchors.reserve(qsizetype(site_count));
+    for (size_t i = 0; i < site_count; ++i)
         if (positions[i] >= 0)
-            page->anchors.insert(anchor_key(scanned.sites[i].name), positions[i]);
+            page->anchors.insert(anchors.keys[i], positions[i]);
     apply_layout_resolution(doc, *page->device, default_font_family());
     page->link_ranges = link_ranges_of(doc);
 

@@ -26,6 +26,7 @@
 #include <QTextTable>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -267,6 +268,75 @@ TEST_F(HtmlViewerTest, LoadPlacesTheViewByAnchorOrSameFile) {
     viewer_.load_file(first);
     EXPECT_EQ(viewer_.scroll_offset(), viewer_.verticalScrollBar()->maximum());
     EXPECT_EQ(viewer_.loaded_file(), QFileInfo(first).absoluteFilePath());
+}
+
+// Loads, reloads and new pages one right after the other, each with anchors of its own
+// prefix: every load shows only its own page's anchors, each one at its own paragraph.
+TEST_F(HtmlViewerTest, EachLoadInQuickSuccessionHasItsOwnPagesAnchors) {
+    const auto page_of = [](const char* prefix, int count) {
+        QByteArray html;
+        for (int i = 0; i < count; ++i)
+            html += "<p><a name=\"" + QByteArray(prefix) + QByteArray::number(i) + "\"></a>" +
+                    prefix + " text " + QByteArray::number(i) + "</p>";
+        return html;
+    };
+    const QString first = write_page("first.htm", page_of("a", 300));
+    const QString second = dir_.filePath("second.htm");
+    struct Step {
+        const char* what;
+        std::function<void()> load;
+        const char* prefix; // of the anchors the page shown has
+        int count;
+    };
+    const Step steps[] = {
+        {"first", [&] { viewer_.load_file(first); }, "a", 300},
+        {"second",
+         [&] {
+             write_page("second.htm", page_of("b", 40));
+             viewer_.load_file(second);
+         },
+         "b", 40},
+        {"second again", [&] { viewer_.load_file(second); }, "b", 40},
+        {"first with an anchor", [&] { viewer_.load_file(first, "a250"); }, "a", 300},
+        {"second changed",
+         [&] {
+             write_page("second.htm", page_of("c", 120));
+             viewer_.load_file(second);
+         },
+         "c", 120},
+        {"lines", [&] { viewer_.load_html_lines({QString::fromLatin1(page_of("d", 7))}); }, "d", 7},
+        {"first once more", [&] { viewer_.load_file(first); }, "a", 300},
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const Step& step : steps) {
+            step.load();
+            const QString prefix = QString::fromLatin1(step.prefix);
+            QStringList expected;
+            for (int i = 0; i < step.count; ++i)
+                expected << prefix.toUpper() + QString::number(i);
+            expected.sort(Qt::CaseInsensitive);
+            EXPECT_EQ(viewer_.anchor_names(), expected.join(u'\n')) << step.what;
+            for (const char* other : {"a", "b", "c", "d"}) {
+                if (prefix == QLatin1String(other))
+                    continue;
+                EXPECT_FALSE(viewer_.scroll_to_anchor(other + QString::number(1)))
+                    << step.what << " " << other;
+            }
+            // Each anchor takes the view to its own paragraph (or as far as the page goes).
+            for (const int i : {step.count - 1, step.count / 2, 0}) {
+                const QString name = prefix + QString::number(i);
+                ASSERT_TRUE(viewer_.scroll_to_anchor(name)) << step.what;
+                const QTextBlock block =
+                    viewer_.document()->find(prefix + " text " + QString::number(i)).block();
+                ASSERT_EQ(block.text(), prefix + " text " + QString::number(i)) << step.what;
+                const int top =
+                    qRound(viewer_.document()->documentLayout()->blockBoundingRect(block).top());
+                EXPECT_EQ(viewer_.scroll_offset(),
+                          std::min(top, viewer_.verticalScrollBar()->maximum()))
+                    << step.what << " " << name.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(HtmlViewerTest, TextSizeFollowsPixelsPerInch) {
