@@ -140,6 +140,8 @@ private:
     void render_update();
     // new_frame: not the last frame drawn again (a new frame can end a seek).
     void render_picture(bool new_frame = true);
+    enum class PictureUpdate { at_once, with_report };
+    void show_drawn_picture(PictureUpdate when);
 
     void tick();
     void close_if_cut_short();
