@@ -523,6 +523,33 @@ TEST(MpvVideo, ASeekIsReportedWhenThePictureOfItsFrameComesNotAtATick) {
     EXPECT_LE(reported_at_a_tick, 2) << reported_at_a_tick << " of " << reports << " reports";
 }
 
+// A seek's picture is painted before its position is reported, in a paint of its own: what the
+// report changes (the frame counter, the slider, the notes following the frame) is painted
+// after it, and the picture never waits for them. Painted with the report instead, every
+// report would come before its picture.
+TEST(MpvVideo, ASeeksPictureIsPaintedBeforeItsPositionIsReported) {
+    VideoUnderTest v;
+    v.open(test_video("longgop.avi"));
+    v.video.show();
+    std::optional<int> painted;
+    PaintWatcher watcher([&] { painted = v.shown(); });
+    v.video.installEventFilter(&watcher);
+    std::optional<int> painted_at_report;
+    v.on_position = [&] {
+        painted_at_report = painted;
+    };
+    std::mt19937 random(90210);
+    std::uniform_int_distribution<std::uint32_t> any_frame(1, v.video.frame_count() - 1);
+    for (int seek = 0; seek < 10; ++seek) {
+        const std::uint32_t frame = any_frame(random);
+        if (frame == v.video.current_frame())
+            continue;
+        v.seek_and_wait(frame);
+        EXPECT_EQ(painted_at_report, int(frame))
+            << "the report of frame " << frame << " came before its picture was painted";
+    }
+}
+
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
     VideoUnderTest v;
     v.open(test_video("intra.avi"));
