@@ -19,11 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QScreen>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cfenv>
@@ -439,6 +441,37 @@ TEST(MpvVideo, TheScreenShowsBlackWhereALargerPictureWasBefore) {
     run_for(200);
     EXPECT_EQ(on_screen(white_corner).toStdString(), "#000000");
     EXPECT_EQ(on_screen(QPoint(700, 100)).toStdString(), "#000000");
+}
+
+// Another window over part of the picture (as the notes window lies over the panel's right
+// side) leaves the part around it to paint: each frame fills all of that part, on the screen,
+// and none of the window above it.
+TEST(MpvVideo, APictureCoveredInPartIsPaintedAllAroundTheCover) {
+    QWidget window; // before the component, which leaves it first
+    VideoUnderTest v;
+    v.video.setParent(&window);
+    QWidget cover(&window);
+    cover.setGeometry(200, 60, 160, 100); // in the middle of the frame number's blocks
+    cover.setAutoFillBackground(true);
+    QPalette green = cover.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    cover.setPalette(green);
+    window.show();
+    v.open(test_video("intra.avi"));
+    for (const std::uint32_t frame : {77u, 123u, 8u}) {
+        v.seek_and_wait(frame);
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage picture = v.video.picture();
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const QRgb expected =
+                    cover.geometry().contains(x, y) ? QColor(Qt::green).rgb() : picture.pixel(x, y);
+                wrong += screen.pixel(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels wrong on the screen at frame " << frame;
+    }
 }
 
 TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
