@@ -323,6 +323,7 @@ void MpvVideo::render_picture(bool new_frame) {
     }
     if (!draw(context))
         return;
+    const bool seek_waits = seek_.in_flight();
     // The last frame drawn again (a redraw, perhaps of the file before) is no new picture:
     // it neither ends a seek nor opens a file.
     if (new_frame) {
@@ -331,10 +332,22 @@ void MpvVideo::render_picture(bool new_frame) {
             qCDebug(video_log) << "first frame rendered";
         follow(opening_.frame_drawn());
     }
-    update(shown_picture_rect());
+    show_drawn_picture(new_frame && seek_waits ? PictureUpdate::at_once
+                                               : PictureUpdate::with_report);
     drawn_frame_unreported_ = true;
     report_drawn_frame();
     emit picture_rendered();
+}
+
+// A frame a seek waits for goes to the screen at once, in a paint of its own: what its report
+// changes (the frame counter, the slider, the notes following the new frame) is painted after
+// it, and its picture never waits for them. Any other frame (playback) is painted at the next
+// pass, together with what its position changes.
+void MpvVideo::show_drawn_picture(PictureUpdate when) {
+    if (when == PictureUpdate::at_once)
+        repaint(shown_picture_rect());
+    else
+        update(shown_picture_rect());
 }
 
 // After a change of scale (the window went to another screen) the picture is drawn again at

@@ -6,7 +6,7 @@
 // keeps the last frame at the end, and every command is asynchronous; a 50 ms timer turns
 // what mpv reported into the component's events, and rests while nothing can change. A report
 // names a frame only once its picture has been drawn: the first frame of a file opened, the
-// frame of a seek.
+// frame of a seek (whose picture is also painted on the panel before the report).
 
 #include "platform/frame_numbering.h"
 #include "platform/frame_timeline.h"
@@ -140,6 +140,8 @@ private:
     void render_update();
     // new_frame: not the last frame drawn again (a new frame can end a seek).
     void render_picture(bool new_frame = true);
+    enum class PictureUpdate { at_once, with_report };
+    void show_drawn_picture(PictureUpdate when);
 
     void tick();
     void close_if_cut_short();

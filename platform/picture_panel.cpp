@@ -139,15 +139,18 @@ void PicturePanel::paintEvent(QPaintEvent* event) {
         const QRect shown = shown_picture_rect();
         for (const QRect& black : event->region() - shown)
             painter.fillRect(black, Qt::black);
-        const QRect exposed = shown.intersected(event->rect());
+        const QRegion exposed = event->region() & shown;
         if (exposed.isEmpty())
             return;
-        if (picture_.devicePixelRatio() == 1.0) {
-            painter.drawImage(exposed.topLeft(), picture_, exposed);
-        } else {
-            // Drawn at the screen's size: one image pixel to one screen pixel.
-            painter.setClipRect(exposed);
-            painter.drawImage(QPoint(0, 0), picture_);
+        // Rectangle by rectangle, each the only clip: where another window covers part of the
+        // picture (the notes window), the exposed part is no rectangle, and drawn through such
+        // a clip the picture would be blended pixel by pixel instead of copied row by row.
+        for (const QRect& part : exposed) {
+            painter.setClipRect(part);
+            if (picture_.devicePixelRatio() == 1.0)
+                painter.drawImage(part.topLeft(), picture_, part);
+            else
+                painter.drawImage(QPoint(0, 0), picture_); // one image pixel to one screen pixel
         }
         if (std::exchange(first_picture_, FirstPicture::shown) == FirstPicture::due) {
             qCDebug(video_log) << "first picture shown";

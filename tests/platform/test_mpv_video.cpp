@@ -19,11 +19,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QProcess>
 #include <QScreen>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cfenv>
@@ -441,6 +443,37 @@ TEST(MpvVideo, TheScreenShowsBlackWhereALargerPictureWasBefore) {
     EXPECT_EQ(on_screen(QPoint(700, 100)).toStdString(), "#000000");
 }
 
+// Another window over part of the picture (as the notes window lies over the panel's right
+// side) leaves the part around it to paint: each frame fills all of that part, on the screen,
+// and none of the window above it.
+TEST(MpvVideo, APictureCoveredInPartIsPaintedAllAroundTheCover) {
+    QWidget window; // before the component, which leaves it first
+    VideoUnderTest v;
+    v.video.setParent(&window);
+    QWidget cover(&window);
+    cover.setGeometry(200, 60, 160, 100); // in the middle of the frame number's blocks
+    cover.setAutoFillBackground(true);
+    QPalette green = cover.palette();
+    green.setColor(QPalette::Window, Qt::green);
+    cover.setPalette(green);
+    window.show();
+    v.open(test_video("intra.avi"));
+    for (const std::uint32_t frame : {77u, 123u, 8u}) {
+        v.seek_and_wait(frame);
+        const QImage screen = window.screen()->grabWindow(window.winId()).toImage();
+        const QImage picture = v.video.picture();
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                const QRgb expected =
+                    cover.geometry().contains(x, y) ? QColor(Qt::green).rgb() : picture.pixel(x, y);
+                wrong += screen.pixel(x, y) != expected;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "pixels wrong on the screen at frame " << frame;
+    }
+}
+
 TEST(MpvVideo, SeekWhilePlayingGoesOnPlayingFromTheTarget) {
     VideoUnderTest v;
     v.open(test_video("intra.avi"));
@@ -521,6 +554,33 @@ TEST(MpvVideo, ASeekIsReportedWhenThePictureOfItsFrameComesNotAtATick) {
     ASSERT_GE(reports, 10);
     // One that libmpv answered late may still go at a tick; at the tick, every one would.
     EXPECT_LE(reported_at_a_tick, 2) << reported_at_a_tick << " of " << reports << " reports";
+}
+
+// A seek's picture is painted before its position is reported, in a paint of its own: what the
+// report changes (the frame counter, the slider, the notes following the frame) is painted
+// after it, and the picture never waits for them. Painted with the report instead, every
+// report would come before its picture.
+TEST(MpvVideo, ASeeksPictureIsPaintedBeforeItsPositionIsReported) {
+    VideoUnderTest v;
+    v.open(test_video("longgop.avi"));
+    v.video.show();
+    std::optional<int> painted;
+    PaintWatcher watcher([&] { painted = v.shown(); });
+    v.video.installEventFilter(&watcher);
+    std::optional<int> painted_at_report;
+    v.on_position = [&] {
+        painted_at_report = painted;
+    };
+    std::mt19937 random(90210);
+    std::uniform_int_distribution<std::uint32_t> any_frame(1, v.video.frame_count() - 1);
+    for (int seek = 0; seek < 10; ++seek) {
+        const std::uint32_t frame = any_frame(random);
+        if (frame == v.video.current_frame())
+            continue;
+        v.seek_and_wait(frame);
+        EXPECT_EQ(painted_at_report, int(frame))
+            << "the report of frame " << frame << " came before its picture was painted";
+    }
 }
 
 TEST(MpvVideo, StopRewindsToFrameZeroAndIsNotPlaying) {
