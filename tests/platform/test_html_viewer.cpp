@@ -26,8 +26,8 @@
 #include <QTextTable>
 #include <atomic>
 #include <cmath>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -719,14 +719,15 @@ TEST_F(HtmlViewerTest, LinkColoursCoverEveryPieceOfTheLinks) {
                              "<a href=\"#b\">second</a></p>",
                              "<table><tr><td><a href=\"#a\">cell</a></td></tr></table>",
                              "<p><a href=\"#b\">again</a> <a href=\"#c\">third</a></p>"});
-    viewer_.on_hot_spot_click = [](const QString&) { return true; };
+    viewer_.on_hot_spot_click = [](const QString&) {
+        return true;
+    };
     const auto drawn = [&] {
         QStringList texts;
         for (const QTextEdit::ExtraSelection& selection : viewer_.extraSelections())
-            texts << selection.cursor.selectedText() + (selection.format.foreground().color() ==
-                                                                QColor(Qt::red)
-                                                            ? "=red"
-                                                            : "=purple");
+            texts << selection.cursor.selectedText() +
+                         (selection.format.foreground().color() == QColor(Qt::red) ? "=red"
+                                                                                   : "=purple");
         return texts;
     };
     send_mouse(QEvent::MouseMove, point_on("bold"), Qt::NoButton);
